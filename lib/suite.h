@@ -1,0 +1,144 @@
+// Shared declarations of the suite's library: the program frame, the input
+// routines and the statistics modules. Every program and test includes this.
+#ifndef SUITE_H
+#define SUITE_H
+
+#include <cstdio>
+
+namespace suite {
+
+// ---- frame: program identity, standard listings, usage, notices ----------
+
+extern const char *Argv0;   // the running program's fixed name
+extern int Lflag, Oflag, Vflag;
+
+struct LimitRow {
+    int value;
+    const char *desc;
+};
+
+enum OptionKind { FLAG_OPTION, INT_OPTION, REAL_OPTION };
+
+// One row of the -O listing; `value` points at the program's own setting
+// (an int for flags and integer options, a double for real ones).
+struct OptionRow {
+    int letter;
+    const char *valuename;
+    const char *desc;
+    OptionKind kind;
+    const void *value;
+};
+
+struct OperandRow {
+    const char *name;
+    const char *desc;
+    const char *deflt;
+};
+
+struct ProgramInfo {
+    const char *argv0;
+    const char *purpose;
+    const char *version;
+    const LimitRow *limits;
+    int nlimits;
+    const OptionRow *options;
+    int noptions;
+    const OperandRow *operands;
+    int noperands;
+};
+
+// Prints the -V, -L and -O listings asked for, in that fixed order, and
+// exits 0 if any was; otherwise returns.
+void printinfo(const ProgramInfo &info);
+// BEL, "Usage: NAME USAGE", exit 1.
+[[noreturn]] void usage_exit(const char *usage);
+// The notice written before data is read from a terminal.
+void terminal_notice();
+void checktable(const char *test, const char *statname, int value);
+// Fatal error: optional BEL, the message (a printf format whose first
+// conversion is usually the program name), exit 1.
+[[noreturn]] void fatal(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void fatal_bel(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Normal end of a run: a result that could not be written is a failure.
+[[noreturn]] void finish(int status);
+// Checks standard output after a run; writes the error and returns 1 if
+// anything written was lost, 0 otherwise.
+int output_failed();
+
+// ---- getopt: option scanner -----------------------------------------------
+
+extern int optind;
+extern char *optarg;
+extern int optopt;
+int getopt(int argc, char *const argv[], const char *optstring);
+// Starts a new scan (tests and in-process callers run several).
+void getopt_reset();
+
+// ---- number: numeric text classification ---------------------------------
+
+enum NumberKind { NOT_NUMBER = 0, INTEGER = 1, REAL = 2, EXPONENT = 3 };
+int number(const char *word);
+int wholenumber(const char *word);
+
+// ---- setint, setreal: option values ---------------------------------------
+
+int setint(const char *progname, int optchar, const char *word, int *var, int min, int max);
+int setreal(const char *progname, int optchar, const char *word, double *var);
+// atoi that saturates at INT_MIN/INT_MAX instead of wrapping; for words
+// that `number` has already classified as integers.
+int atoi_sat(const char *word);
+
+// ---- parselin: split a line into words in place ----------------------------
+
+int parselin(char *line, char **words, int maxwords);
+
+// ---- getword: read one word from a stream ---------------------------------
+
+// Reads the next word into buf (bufsize bytes with the NUL). Returns null at
+// end of stream, otherwise a pointer to the NUL ending the word. A word that
+// does not fit is consumed whole and reported through *toolong (the buffer
+// then holds its first bufsize-1 characters).
+char *getword(char *buf, int bufsize, FILE *fp, int *toolong);
+
+// ---- specol, readlines: line-number ranges and the line store ---------------
+
+int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue);
+const char *specerr(int code);
+int readlines(char ***store, int maxlines, FILE *fp);
+
+// ---- z: normal distribution ------------------------------------------------
+
+
+// ---- chisq: chi-square distribution ----------------------------------------
+
+
+// ---- f: F distribution ------------------------------------------------------
+
+
+// ---- primes, prodlist: exact products of factorials -------------------------
+
+
+// ---- binomial: binomial probabilities ---------------------------------------
+
+
+// ---- ranksort: ranking with ties --------------------------------------------
+
+
+// ---- centile, ordstat: order statistics and percentiles ---------------------
+
+
+// ---- cor: correlation -------------------------------------------------------
+
+
+// ---- fisher: Fisher exact test ----------------------------------------------
+
+
+// ---- chitest: contingency-table chi-square test -----------------------------
+
+
+// ---- fiveplot, numline: five-number plots and number lines ------------------
+
+
+}  // namespace suite
+
+#endif
