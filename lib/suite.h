@@ -47,6 +47,9 @@ struct ProgramInfo {
     int noperands;
 };
 
+// First step of every program: its fixed name heads every message from now
+// on, whatever name it was started under.
+void program_start(const ProgramInfo &info, char **argv);
 // Prints the -V, -L and -O listings asked for, in that fixed order, and
 // exits 0 if any was; otherwise returns.
 void printinfo(const ProgramInfo &info);
@@ -104,16 +107,34 @@ char *getword(char *buf, int bufsize, FILE *fp, int *toolong);
 
 int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue);
 const char *specerr(int code);
-int readlines(char ***store, int maxlines, FILE *fp);
+// Lines are stored whole, whatever their length; `lengths`, when given,
+// receives each line's length so that lines holding NUL bytes survive.
+int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths = nullptr);
 
 // ---- z: normal distribution ------------------------------------------------
 
+// Lower (cumulative) tail P(Z < z); exactly 0 or 1 for |z| >= 6.
+double normal_prob(double z);
+// The z with normal_prob(z) = p, to 0.000001, in [-6, 6]; 0.0 unless 0 < p < 1.
+double normal_crit(double p);
 
 // ---- chisq: chi-square distribution ----------------------------------------
 
+// Upper tail P(X >= x) with df degrees of freedom; 1.0 when x <= 0 or df < 1.
+double chisq_prob(double x, int df);
+// The x with chisq_prob(x, df) = p, to 0.000001; 99999.0 for p <= 0, 0.0 for
+// p >= 1.
+double chisq_crit(double p, int df);
 
 // ---- f: F distribution ------------------------------------------------------
 
+// Upper tail P(X >= F) with df1 and df2 degrees of freedom; 1.0 when
+// F < 0.000001, df1 < 1 or df2 < 1. The two-tailed probability of t with df
+// degrees of freedom is f_prob(t * t, 1, df).
+double f_prob(double F, int df1, int df2);
+// The F with f_prob(F, df1, df2) = p, to 0.000001, at most 9999; 0.0 unless
+// 0 < p < 1.
+double f_crit(double p, int df1, int df2);
 
 // ---- primes, prodlist: exact products of factorials -------------------------
 
