@@ -12,7 +12,7 @@ using suite::ordstat_summary;
 namespace {
 
 const char *const Header =
-    "                 N   NA      Min      25%   Median      75%      Max\n";
+    "             N   NA      Min      25%   Median      75%      Max\n";
 
 struct RowCase {
     const char *what;
