@@ -1,0 +1,84 @@
+// Module f: the F distribution with integer degrees of freedom. f_prob gives
+// the upper tail by an exact finite series chosen by the parities of the two
+// degrees of freedom; f_crit inverts it by bisection. t is F with 1 and df.
+#include <cmath>
+
+#include "suite.h"
+
+namespace suite {
+
+namespace {
+
+const double F_EPSILON = 0.000001;  // smallest ratio; bisection tolerance
+const double F_MAX = 9999.0;        // top of the search interval
+const double I_PI = 0.3183098861837907;
+
+}  // namespace
+
+double f_prob(double F, int df1, int df2)
+{
+    if (F < F_EPSILON || df1 < 1 || df2 < 1)
+        return 1.0;
+    int a = df1 % 2 ? 1 : 2;
+    int b = df2 % 2 ? 1 : 2;
+    double w = F * df1 / df2;
+    double z = 1.0 / (1.0 + w);
+    double p, d, y;
+    if (a == 1) {
+        if (b == 1) {
+            p = std::sqrt(w);
+            y = I_PI;
+            d = y * z / p;
+            p = 2.0 * y * std::atan(p);
+        } else {
+            p = std::sqrt(w * z);
+            d = 0.5 * p * z / w;
+        }
+    } else if (b == 1) {
+        p = std::sqrt(z);
+        d = 0.5 * z * p;
+        p = 1.0 - p;
+    } else {
+        d = z * z;
+        p = w * z;
+    }
+    y = 2.0 * w / z;
+    for (int j = b + 2; j <= df2; j += 2) {
+        d = (1.0 + a / (j - 2.0)) * z * d;
+        if (a == 1)
+            p = p + d * y / (j - 1.0);
+        else
+            p = (p + w) * z;
+    }
+    y = w * z;
+    z = 2.0 / z;
+    b = df2 - 2;
+    for (int i = a + 2; i <= df1; i += 2) {
+        int j = i + b;
+        d = y * j / (i - 2.0) * d;
+        p = p - z * d / j;
+    }
+    if (p < 0.0)
+        p = 0.0;
+    else if (p > 1.0)
+        p = 1.0;
+    return 1.0 - p;
+}
+
+double f_crit(double p, int df1, int df2)
+{
+    if (p <= 0.0 || p >= 1.0)
+        return 0.0;
+    double low = 0.0, high = F_MAX;
+    double f = 1.0 / p;
+    while (std::fabs(high - low) > F_EPSILON) {
+        if (f_prob(f, df1, df2) < p)
+            high = f;
+        else
+            low = f;
+        f = (high + low) * 0.5;
+    }
+    return f;
+}
+
+}  // namespace suite

@@ -1,0 +1,133 @@
+// Tests of module chisq: the chi-square upper tail and its inverse.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "suite.h"
+
+using namespace suite;
+
+namespace {
+
+std::string six(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
+}
+
+TEST(ChisqProb, PrintedValues)
+{
+    const struct {
+        double x;
+        int df;
+        const char *printed;
+    } cases[] = {
+        {3.841459, 1, "0.050000"}, {5.991, 2, "0.050012"},
+        {7.815, 3, "0.049994"},    {50.0, 30, "0.012402"},  // logarithmic form
+        {100.0, 5, "0.000000"},    {18.307038, 10, "0.050000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(six(chisq_prob(c.x, c.df)), c.printed) << c.x << " df " << c.df;
+}
+
+TEST(ChisqProb, NonPositiveStatisticOrNoDegreesGiveOne)
+{
+    const struct {
+        double x;
+        int df;
+    } cases[] = {{0.0, 1}, {0.0, 7}, {-1.0, 1}, {-1.0, 10}, {5.0, 0}, {5.0, -3}};
+    for (const auto &c : cases)
+        EXPECT_EQ(chisq_prob(c.x, c.df), 1.0) << c.x << " df " << c.df;
+}
+
+// Two degrees of freedom: the tail is exactly exp(-x/2), cut to 0 once the
+// exponent falls below -20.
+TEST(ChisqProb, TwoDegreesIsTheExponential)
+{
+    const double xs[] = {0.5, 1.0, 5.991, 17.3, 39.0, 40.0};
+    for (double x : xs)
+        EXPECT_EQ(chisq_prob(x, 2), std::exp(-x / 2)) << x;
+    const double beyond[] = {40.0001, 41.0, 100.0, 1e6};
+    for (double x : beyond)
+        EXPECT_EQ(chisq_prob(x, 2), 0.0) << x;
+}
+
+// For even df the tail is a finite Poisson sum; for odd df it can be checked
+// against the regularised incomplete gamma function through erfc at df 1.
+// These cover both the direct form (x/2 <= 20) and the logarithmic form.
+TEST(ChisqProb, AgreesWithPoissonSumForEvenDegrees)
+{
+    const double xs[] = {1.0, 10.0, 30.0, 39.9, 40.1, 45.0, 60.0, 80.0};
+    const int dfs[] = {4, 6, 10, 20, 30, 50};
+    for (int df : dfs) {
+        for (double x : xs) {
+            double a = x / 2, term = std::exp(-a), sum = 0.0;
+            for (int i = 0; i < df / 2; i++) {
+                sum += term;
+                term *= a / (i + 1);
+            }
+            // Terms below exp(-20) are dropped by design: a few times 1e-9.
+            EXPECT_NEAR(chisq_prob(x, df), sum, 1e-7)
+                << "x=" << x << " df=" << df;
+        }
+    }
+}
+
+TEST(ChisqProb, OddDegreesAgreeWithRecurrence)
+{
+    // Q(x, k+2) = Q(x, k) + (x/2)^(k/2) e^(-x/2) / Gamma(k/2 + 1)
+    const double xs[] = {0.5, 3.0, 12.0, 39.0, 41.0, 44.0, 70.0};
+    for (double x : xs) {
+        double q = std::erfc(std::sqrt(x / 2));  // df 1
+        EXPECT_NEAR(chisq_prob(x, 1), q, 5e-7) << x;
+        for (int k = 1; k <= 29; k += 2) {
+            q += std::exp((k / 2.0) * std::log(x / 2) - x / 2 - std::lgamma(k / 2.0 + 1));
+            EXPECT_NEAR(chisq_prob(x, k + 2), q, 5e-7) << "x=" << x << " df=" << k + 2;
+        }
+    }
+}
+
+TEST(ChisqCrit, PrintedValues)
+{
+    const struct {
+        double p;
+        int df;
+        const char *printed;
+    } cases[] = {
+        {0.05, 1, "3.841459"},
+        {0.05, 10, "18.307038"},
+        {0.01, 3, "11.344867"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(six(chisq_crit(c.p, c.df)), c.printed) << c.p << " df " << c.df;
+}
+
+TEST(ChisqCrit, FixedValuesOutsideOpenInterval)
+{
+    const int dfs[] = {1, 2, 5, 30};
+    for (int df : dfs) {
+        EXPECT_EQ(chisq_crit(0.0, df), 99999.0);
+        EXPECT_EQ(chisq_crit(-0.5, df), 99999.0);
+        EXPECT_EQ(chisq_crit(1.0, df), 0.0);
+        EXPECT_EQ(chisq_crit(1.5, df), 0.0);
+    }
+}
+
+// The answer is found to 0.000001 in x: p must lie between the tails just
+// either side of it.
+TEST(ChisqCrit, InvertsChisqProb)
+{
+    const double ps[] = {0.001, 0.05, 0.5, 0.9, 0.999};
+    const int dfs[] = {1, 2, 3, 8, 25};
+    for (int df : dfs)
+        for (double p : ps) {
+            double x = chisq_crit(p, df);
+            EXPECT_GE(chisq_prob(x - 1e-6, df), p) << "p=" << p << " df=" << df;
+            EXPECT_LE(chisq_prob(x + 1e-6, df), p) << "p=" << p << " df=" << df;
+        }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Tests of module f: the F upper tail (and t through it) and its inverse.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "suite.h"
+
+using namespace suite;
+
+namespace {
+
+std::string six(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
+}
+
+struct ProbCase {
+    double F;
+    int df1, df2;
+    const char *printed;
+};
+
+// One case for each parity pair of the two degrees of freedom.
+TEST(FProb, PrintedValuesForEachParityPair)
+{
+    const ProbCase cases[] = {
+        {1.0, 1, 1, "0.500000"},   // odd, odd
+        {4.0, 1, 10, "0.073388"},  // odd, even
+        {4.10, 2, 10, "0.050078"}, // even, even
+        {3.0, 3, 7, "0.104570"},   // odd, odd
+        {2.0, 4, 6, "0.213661"},   // even, even
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(six(f_prob(c.F, c.df1, c.df2)), c.printed)
+            << c.F << " " << c.df1 << "," << c.df2;
+}
+
+TEST(FProb, FixedValueForTinyRatioOrNoDegrees)
+{
+    const struct {
+        double F;
+        int df1, df2;
+    } cases[] = {
+        {0.0, 3, 7}, {0.0000009, 1, 1}, {-2.0, 4, 6}, {2.0, 0, 6}, {2.0, 4, 0}, {2.0, -1, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(f_prob(c.F, c.df1, c.df2), 1.0) << c.F << " " << c.df1 << "," << c.df2;
+    EXPECT_LT(f_prob(0.000001, 1, 1), 1.0);
+}
+
+// Closed forms of the tail, one per parity pair:
+//   df1 = 2:          (1 + 2F/df2)^(-df2/2)
+//   df2 = 2:          1 - (w/(1+w))^(df1/2), w = df1 F / 2
+//   df1 = df2 = 1:    1 - (2/pi) atan(sqrt F)
+//   df1 = 1, df2 = 3: two-tailed t with 3 df, from its closed form
+TEST(FProb, AgreesWithClosedForms)
+{
+    const double Fs[] = {0.01, 0.5, 1.0, 2.5, 7.0, 40.0};
+    for (double F : Fs) {
+        const int odd_even[] = {1, 2, 3, 4, 7, 10, 25};
+        for (int d2 : odd_even)
+            EXPECT_NEAR(f_prob(F, 2, d2), std::pow(1 + 2 * F / d2, -d2 / 2.0), 1e-12)
+                << F << " 2," << d2;
+        for (int d1 : odd_even) {
+            double w = d1 * F / 2;
+            EXPECT_NEAR(f_prob(F, d1, 2), 1 - std::pow(w / (1 + w), d1 / 2.0), 1e-12)
+                << F << " " << d1 << ",2";
+        }
+        EXPECT_NEAR(f_prob(F, 1, 1), 1 - 2 / M_PI * std::atan(std::sqrt(F)), 1e-12) << F;
+        double t = std::sqrt(F), r3 = std::sqrt(3.0);
+        double t3 = 1 - 2 / M_PI * (std::atan(t / r3) + r3 * t / (3 + t * t));
+        EXPECT_NEAR(f_prob(F, 1, 3), t3, 1e-12) << F;
+    }
+}
+
+TEST(FProb, TwoTailedT)
+{
+    EXPECT_EQ(six(f_prob(2.228 * 2.228, 1, 10)), "0.050012");
+    EXPECT_EQ(six(f_prob(-2.228 * -2.228, 1, 10)), "0.050012");
+}
+
+TEST(FCrit, PrintedValues)
+{
+    const struct {
+        double p;
+        int df1, df2;
+        const char *printed;
+    } cases[] = {
+        {0.05, 1, 10, "4.964603"},
+        {0.05, 2, 10, "4.102821"},
+        {0.01, 3, 7, "8.451285"},
+        {0.5, 1, 1, "1.000000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(six(f_crit(c.p, c.df1, c.df2)), c.printed)
+            << c.p << " " << c.df1 << "," << c.df2;
+}
+
+TEST(FCrit, CriticalT)
+{
+    EXPECT_EQ(six(std::sqrt(f_crit(0.05, 1, 10))), "2.228139");
+    EXPECT_EQ(six(std::sqrt(f_crit(0.05, 1, 1))), "12.706205");
+}
+
+TEST(FCrit, ZeroOutsideOpenInterval)
+{
+    const double ps[] = {0.0, 1.0, -1.0, 3.0};
+    for (double p : ps)
+        EXPECT_EQ(f_crit(p, 3, 7), 0.0) << p;
+}
+
+TEST(FCrit, InvertsFProbAndStopsAtLargestRatio)
+{
+    const double ps[] = {0.01, 0.1, 0.5, 0.9};
+    const int dfs[][2] = {{1, 1}, {1, 10}, {2, 5}, {3, 7}, {4, 6}, {12, 30}};
+    for (const auto &d : dfs)
+        for (double p : ps) {
+            double F = f_crit(p, d[0], d[1]);
+            if (F < 9998.0) {
+                EXPECT_NEAR(f_prob(F, d[0], d[1]), p, 1e-5)
+                    << "p=" << p << " df " << d[0] << "," << d[1];
+            }
+        }
+    // The 1e-6 point of F(1, 1) lies far above 9999: the search pins there.
+    EXPECT_NEAR(f_crit(1e-6, 1, 1), 9999.0, 1e-5);
+}
+
+}  // namespace
