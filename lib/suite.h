@@ -47,6 +47,9 @@ struct ProgramInfo {
     int noperands;
 };
 
+// First step of every program: its fixed name heads every message from now
+// on, whatever name it was started under.
+void program_start(const ProgramInfo &info, char **argv);
 // Prints the -V, -L and -O listings asked for, in that fixed order, and
 // exits 0 if any was; otherwise returns.
 void printinfo(const ProgramInfo &info);
@@ -104,7 +107,9 @@ char *getword(char *buf, int bufsize, FILE *fp, int *toolong);
 
 int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue);
 const char *specerr(int code);
-int readlines(char ***store, int maxlines, FILE *fp);
+// Lines are stored whole, whatever their length; `lengths`, when given,
+// receives each line's length so that lines holding NUL bytes survive.
+int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths = nullptr);
 
 // ---- z: normal distribution ------------------------------------------------
 

@@ -1,0 +1,96 @@
+// gridify: reflows a stream of words into rows of a fixed number of
+// tab-separated columns, the layout in which pairorder reads its cases.
+#include "suite.h"
+
+using namespace suite;
+
+namespace {
+
+const int MAXWORD = 100;   // word buffer, NUL included
+
+int Ncols = 2;
+int Silent = 0;
+
+const LimitRow Limits[] = {
+    {MAXWORD, "maximum number of characters in input words"},
+};
+const OptionRow Options[] = {
+    {'s', "", "be silent about uneven last line", FLAG_OPTION, &Silent},
+};
+const OperandRow Operands[] = {
+    {"ncols", "number of columns of output", "2"},
+};
+const ProgramInfo Info = {
+    "gridify", "Make A Matrix Format File", "Program: gridify  Version: 5.0  Date: 2/27/85",
+    Limits, 1, Options, 1, Operands, 1,
+};
+const char *const Usage = "[-s] [ncols]";
+
+// The column count is judged before a usage error or a listing is reported.
+void getoptions(int argc, char **argv)
+{
+    int errors = 0;
+    int c;
+    while ((c = getopt(argc, argv, "sLOV")) != -1) {
+        switch (c) {
+        case 's': Silent = 1; break;
+        case 'L': Lflag = 1; break;
+        case 'O': Oflag = 1; break;
+        case 'V': Vflag = 1; break;
+        default: errors++; break;
+        }
+    }
+    if (optind < argc) {
+        const char *operand = argv[optind];
+        if (argc - optind > 1)
+            errors++;
+        if (number(operand) == NOT_NUMBER)
+            fatal_bel("%s: '%s' (number of columns) is not a number.\n", Argv0, operand);
+        // Only the leading integer part counts (2.5 gives 2, 1e3 gives 1);
+        // a count beyond int saturates rather than wrapping negative.
+        Ncols = atoi_sat(operand);
+        if (Ncols < 1)
+            fatal_bel("%s: Number of columns must be positive.\n", Argv0);
+    }
+    if (errors)
+        usage_exit(Usage);
+    printinfo(Info);
+}
+
+void reflow()
+{
+    char word[MAXWORD];
+    char *end;
+    int toolong;
+    int column = 0;
+    while ((end = getword(word, MAXWORD, stdin, &toolong)) != nullptr) {
+        if (toolong)
+            fatal_bel("%s: Input word longer than %d characters: %.20s...\n",
+                      Argv0, MAXWORD - 1, word);
+        fwrite(word, 1, end - word, stdout);   // a word may hold NUL bytes
+        if (++column == Ncols) {
+            putchar('\n');
+            column = 0;
+        } else {
+            putchar('\t');
+        }
+    }
+    if (column != 0) {
+        putchar('\n');
+        if (!Silent) {
+            fputc('\a', stderr);
+            fprintf(stderr, "%s: %s.\n", Argv0, "last line does not have expected number of columns");
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    program_start(Info, argv);
+    getoptions(argc, argv);
+    terminal_notice();
+    reflow();
+    finish(0);
+}

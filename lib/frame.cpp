@@ -1,0 +1,127 @@
+// The frame every program shares: its fixed name, the -V/-L/-O listings,
+// the usage line, the terminal notice, fatal messages, the table advice line
+// of the rank tests, and a normal end that treats lost output as a failure.
+#include "suite.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace suite {
+
+const char *Argv0 = "suite";
+int Lflag = 0, Oflag = 0, Vflag = 0;
+
+static const ProgramInfo *Program = nullptr;
+
+void program_start(const ProgramInfo &info, char **argv)
+{
+    Program = &info;
+    Argv0 = info.argv0;
+    argv[0] = const_cast<char *>(Argv0);
+}
+
+void printinfo(const ProgramInfo &info)
+{
+    if (Vflag)
+        printf("%s\n", info.version);
+    if (Lflag) {
+        printf("%s: program limits:\n", info.argv0);
+        for (int i = 0; i < info.nlimits; i++)
+            printf("%10d    %s\n", info.limits[i].value, info.limits[i].desc);
+    }
+    if (Oflag) {
+        printf("%s: %s\n", info.argv0, info.purpose);
+        for (int i = 0; i < info.noptions; i++) {
+            const OptionRow &o = info.options[i];
+            switch (o.kind) {
+            case FLAG_OPTION:
+                printf("-%c %-10.10s %-40s %s\n", o.letter, "", o.desc,
+                       *static_cast<const int *>(o.value) ? "TRUE" : "FALSE");
+                break;
+            case INT_OPTION:
+                printf("-%c %-10.10s %-40s %d\n", o.letter, o.valuename, o.desc,
+                       *static_cast<const int *>(o.value));
+                break;
+            case REAL_OPTION:
+                printf("-%c %-10.10s %-40s %g\n", o.letter, o.valuename, o.desc,
+                       *static_cast<const double *>(o.value));
+                break;
+            }
+        }
+        for (int i = 0; i < info.noperands; i++)
+            printf("   %-10.10s %-40s %s\n", info.operands[i].name,
+                   info.operands[i].desc, info.operands[i].deflt);
+    }
+    if (Vflag || Lflag || Oflag)
+        finish(0);
+}
+
+void usage_exit(const char *usage)
+{
+    fputc('\a', stderr);
+    fprintf(stderr, "Usage: %s %s\n", Argv0, usage);
+    exit(1);
+}
+
+void terminal_notice()
+{
+    if (isatty(fileno(stdin)))
+        fprintf(stderr, "\a%s: Reading input from terminal:\n", Argv0);
+}
+
+void checktable(const char *test, const char *statname, int value)
+{
+    printf("\tCheck a table for %s", test);
+    if (statname && *statname)
+        printf(" with %s = %d", statname, value);
+    putchar('\n');
+}
+
+[[noreturn]] static void vfatal(bool bel, const char *fmt, va_list ap)
+{
+    if (bel)
+        fputc('\a', stderr);
+    vfprintf(stderr, fmt, ap);
+    // What was already printed stays printed; only the run ends here.
+    fflush(stdout);
+    exit(1);
+}
+
+void fatal(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vfatal(false, fmt, ap);
+}
+
+void fatal_bel(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vfatal(true, fmt, ap);
+}
+
+int output_failed()
+{
+    errno = 0;
+    if (fflush(stdout) == 0 && !ferror(stdout))
+        return 0;
+    int err = errno;
+    if (err)
+        fprintf(stderr, "%s: cannot write standard output: %s\n", Argv0, strerror(err));
+    else
+        fprintf(stderr, "%s: cannot write standard output\n", Argv0);
+    return 1;
+}
+
+void finish(int status)
+{
+    if (output_failed())
+        exit(1);
+    exit(status);
+}
+
+}  // namespace suite

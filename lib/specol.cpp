@@ -1,0 +1,82 @@
+// Turns a line-range word (7, 3-9, 9-3) into a run of line numbers appended
+// to the caller's array, and names its failures.
+#include "suite.h"
+
+#include <cstring>
+
+namespace suite {
+
+enum { RANGE_TOO_HIGH = -3, TEXT_BEFORE_RANGE = -4, BAD_RANGE = -5 };
+
+static bool is_letter(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Reads "low-high" or a single value; both must be integers of at least 1.
+static int getrange(char *range, int *low, int *high)
+{
+    char *minus = strchr(range, '-');
+    if (minus) {
+        *minus = '\0';
+        if (!wholenumber(range) || !wholenumber(minus + 1))
+            return 1;
+        *low = atoi_sat(range);
+        *high = atoi_sat(minus + 1);
+    } else {
+        if (!wholenumber(range))
+            return 1;
+        *low = *high = atoi_sat(range);
+    }
+    return (*low < 1 || *high < 1) ? 1 : 0;
+}
+
+int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue)
+{
+    char *range = spec;
+    for (char *s = spec; *s; s++) {
+        if (is_letter(static_cast<unsigned char>(*s))) {
+            while (is_letter(static_cast<unsigned char>(*s)))
+                s++;
+            range = s;
+            break;
+        }
+    }
+    int low, high;
+    if (getrange(range, &low, &high))
+        return BAD_RANGE;
+    // Saturated conversion makes a value beyond int land here too.
+    if (low > maxvalue || high > maxvalue)
+        return RANGE_TOO_HIGH;
+    *range = '\0';
+    int step = low <= high ? 1 : -1;
+    for (int value = low;; value += step) {
+        if (count < 0)
+            return count;
+        if (count == maxcount)
+            return maxcount + 1;
+        array[count] = value;
+        if (names)
+            names[count] = spec;
+        else if (*spec)
+            return TEXT_BEFORE_RANGE;
+        count++;
+        if (value == high)
+            break;
+    }
+    return count;
+}
+
+const char *specerr(int code)
+{
+    switch (code) {
+    case RANGE_TOO_HIGH:
+        return "range value exceeds maximum";
+    case TEXT_BEFORE_RANGE:
+        return "extra information before range specification";
+    default:
+        return "illegal range specification";
+    }
+}
+
+}  // namespace suite

@@ -1,0 +1,109 @@
+// pickrow: copies chosen input lines, by line number, to standard output, in
+// the order they were requested, reading no further than the last one needs.
+#include "suite.h"
+
+using namespace suite;
+
+namespace {
+
+const int MAXREQ = 1000;       // most requested lines in all
+const int MAXLINE = 512;       // listed limit; lines are stored whole
+const int MAXLINENO = 32767;   // largest line number
+
+int Request[MAXREQ];
+int Nrequests = 0;
+int Maxline = 0;
+char **Lines;
+size_t *Lengths;
+int Nlines;
+int Numbering = 0;
+int Silent = 0;
+
+const LimitRow Limits[] = {
+    {MAXREQ, "maximum number of requested lines"},
+    {MAXLINE, "maximum number of characters in lines"},
+};
+const OptionRow Options[] = {
+    {'n', "", "number lines", FLAG_OPTION, &Numbering},
+    {'s', "", "be silent about missing lines", FLAG_OPTION, &Silent},
+};
+const OperandRow Operands[] = {
+    {"lines", "lines to extract", ""},
+};
+const ProgramInfo Info = {
+    "pickrow", "Line Extraction", "Program: pickrow  Version: 5.0  Date: 12/01/86",
+    Limits, 2, Options, 2, Operands, 1,
+};
+const char *const Usage = "[-ns] line-numbers";
+
+int getoptions(int argc, char **argv)
+{
+    int errors = 0;
+    int c;
+    while ((c = getopt(argc, argv, "nsLOV")) != -1) {
+        switch (c) {
+        case 'n': Numbering = 1; break;
+        case 's': Silent = 1; break;
+        case 'L': Lflag = 1; break;
+        case 'O': Oflag = 1; break;
+        case 'V': Vflag = 1; break;
+        default: errors++; break;
+        }
+    }
+    if (errors)
+        usage_exit(Usage);
+    printinfo(Info);
+    return optind;
+}
+
+// Every operand is judged before any input is read.
+void take_requests(int argc, char **argv, int first)
+{
+    for (int i = first; i < argc; i++) {
+        Nrequests = specol(argv[i], Request, nullptr, Nrequests, MAXREQ, MAXLINENO);
+        if (Nrequests > MAXREQ)
+            fatal_bel("%s: Too many line requests; at most %d allowed.\n", Argv0, MAXREQ);
+        if (Nrequests < 0)
+            fatal("%s: %s\n", Argv0, specerr(Nrequests));
+    }
+    if (Nrequests == 0)
+        fatal_bel("%s: No line numbers were supplied.\n", Argv0);
+    for (int i = 0; i < Nrequests; i++)
+        if (Request[i] > Maxline)
+            Maxline = Request[i];
+}
+
+void read_lines()
+{
+    Nlines = readlines(&Lines, Maxline, stdin, &Lengths);
+    if (Nlines < 0)
+        fatal_bel("%s: No storage space left for lines.\n", Argv0);
+}
+
+void print_requests()
+{
+    for (int i = 0; i < Nrequests; i++) {
+        int r = Request[i];
+        if (r <= Nlines) {
+            if (Numbering)
+                printf("%7d ", r);
+            fwrite(Lines[r - 1], 1, Lengths[r - 1], stdout);
+            putchar('\n');
+        } else if (!Silent) {
+            fprintf(stderr, "%s: missing line %d\n", Argv0, r);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    program_start(Info, argv);
+    int first = getoptions(argc, argv);
+    take_requests(argc, argv, first);
+    terminal_notice();
+    read_lines();
+    print_requests();
+    finish(0);
+}

@@ -1,0 +1,462 @@
+// clirun: runs a table of command-line cases (see README.md beside this file)
+// against the built programs and compares standard output, standard error
+// and exit status byte for byte.
+//
+// usage: clirun BINDIR TABLE [CASE-NAME-SUBSTRING]
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Case {
+    std::string name;
+    int line = 0;
+    std::map<std::string, std::string> raw;   // field -> unescaped value
+    std::string raw_args;                     // args before splitting
+};
+
+const int TIMEOUT_MS = 60000;
+
+std::string unescape(const std::string &s, bool *bad)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); i++) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        char c = s[++i];
+        switch (c) {
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'a': out += '\a'; break;
+        case 'r': out += '\r'; break;
+        case 'v': out += '\v'; break;
+        case 'f': out += '\f'; break;
+        case '0': out += '\0'; break;
+        case '\\': out += '\\'; break;
+        case '"': out += '"'; break;
+        case 'c':
+            // drops the newline that follows (end of a here-document line)
+            if (i + 1 < s.size() && s[i + 1] == '\n')
+                i++;
+            break;
+        case 'x':
+            if (i + 2 < s.size() && isxdigit((unsigned char)s[i + 1]) &&
+                isxdigit((unsigned char)s[i + 2])) {
+                out += (char)strtol(s.substr(i + 1, 2).c_str(), nullptr, 16);
+                i += 2;
+            } else {
+                *bad = true;
+            }
+            break;
+        default:
+            *bad = true;
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Blank-separated words; "..." keeps blanks and may be empty.
+std::vector<std::string> split_args(const std::string &s, bool *bad)
+{
+    std::vector<std::string> args;
+    size_t i = 0;
+    while (true) {
+        while (i < s.size() && s[i] == ' ')
+            i++;
+        if (i == s.size())
+            break;
+        std::string word;
+        if (s[i] == '"') {
+            for (i++; i < s.size() && s[i] != '"'; i++) {
+                if (s[i] == '\\' && i + 1 < s.size())
+                    word += s[i++];
+                word += s[i];
+            }
+            if (i == s.size())
+                *bad = true;
+            else
+                i++;
+        } else {
+            while (i < s.size() && s[i] != ' ')
+                word += s[i++];
+        }
+        args.push_back(unescape(word, bad));
+    }
+    return args;
+}
+
+bool read_table(const char *path, std::vector<Case> &cases)
+{
+    FILE *fp = fopen(path, "r");
+    if (!fp) {
+        fprintf(stderr, "clirun: cannot open %s: %s\n", path, strerror(errno));
+        return false;
+    }
+    char *buf = nullptr;
+    size_t size = 0;
+    ssize_t len;
+    int lineno = 0;
+    bool ok = true;
+    auto next_line = [&](std::string &line) {
+        len = getline(&buf, &size, fp);
+        if (len < 0)
+            return false;
+        lineno++;
+        line.assign(buf, len);
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        return true;
+    };
+    std::string line;
+    while (next_line(line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[' && line.back() == ']') {
+            cases.push_back(Case());
+            cases.back().name = line.substr(1, line.size() - 2);
+            cases.back().line = lineno;
+            continue;
+        }
+        if (cases.empty()) {
+            fprintf(stderr, "%s:%d: field outside a case\n", path, lineno);
+            ok = false;
+            continue;
+        }
+        Case &c = cases.back();
+        size_t heredoc = line.find(" <<");
+        size_t colon = line.find(':');
+        std::string field, value;
+        if (heredoc != std::string::npos && (colon == std::string::npos || heredoc < colon)) {
+            field = line.substr(0, heredoc);
+            std::string tag = line.substr(heredoc + 3);
+            std::string body, l;
+            bool closed = false;
+            while (next_line(l)) {
+                if (l == tag) {
+                    closed = true;
+                    break;
+                }
+                body += l + "\n";
+            }
+            if (!closed) {
+                fprintf(stderr, "%s:%d: here-document not closed by %s\n", path, lineno, tag.c_str());
+                ok = false;
+            }
+            value = body;
+        } else if (colon != std::string::npos) {
+            field = line.substr(0, colon);
+            value = line.substr(colon + 1);
+            if (!value.empty() && value[0] == ' ')
+                value.erase(0, 1);
+        } else {
+            fprintf(stderr, "%s:%d: not a field: %s\n", path, lineno, line.c_str());
+            ok = false;
+            continue;
+        }
+        static const char *known[] = {"prog", "args", "argv0", "stdin", "stdin-cmd", "tty",
+                                      "stdout-to", "stdout", "stderr", "status", nullptr};
+        bool found = false;
+        for (int k = 0; known[k]; k++)
+            found |= field == known[k];
+        if (!found) {
+            fprintf(stderr, "%s:%d: unknown field %s\n", path, lineno, field.c_str());
+            ok = false;
+            continue;
+        }
+        bool bad = false;
+        if (field == "args")
+            c.raw_args = value;
+        else if (field == "stdin-cmd" || field == "stdout-to" || field == "prog" || field == "argv0")
+            c.raw[field] = value;
+        else
+            c.raw[field] = unescape(value, &bad);
+        if (bad) {
+            fprintf(stderr, "%s:%d: bad escape in %s\n", path, lineno, field.c_str());
+            ok = false;
+        }
+    }
+    free(buf);
+    fclose(fp);
+    return ok;
+}
+
+std::string shown(const std::string &s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '\n')
+            out += "\\n\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c < 32 || c >= 127) {
+            char tmp[8];
+            snprintf(tmp, sizeof tmp, "\\x%02x", c);
+            out += tmp;
+        } else
+            out += (char)c;
+        if (out.size() > 4000) {
+            out += "...[cut]";
+            break;
+        }
+    }
+    return out;
+}
+
+void set_nonblock(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+struct Result {
+    std::string out, err;
+    int status = -1;
+    std::string trouble;
+};
+
+pid_t spawn_generator(const std::string &cmd, int *readfd, const char *bindir)
+{
+    int p[2];
+    if (pipe(p) < 0)
+        return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        setenv("BIN", bindir, 1);
+        dup2(p[1], 1);
+        close(p[0]);
+        close(p[1]);
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    close(p[1]);
+    *readfd = p[0];
+    return pid;
+}
+
+Result run_case(const Case &c, const std::string &prog, const char *bindir)
+{
+    Result r;
+    std::string path = std::string(bindir) + "/" + prog;
+    bool bad = false;
+    std::vector<std::string> args = split_args(c.raw_args, &bad);
+    auto get = [&](const char *f) {
+        auto it = c.raw.find(f);
+        return it == c.raw.end() ? std::string() : it->second;
+    };
+    std::string argv0 = c.raw.count("argv0") ? get("argv0") : prog;
+    std::string input = get("stdin");
+    bool tty = get("tty") == "yes";
+    std::string stdout_to = get("stdout-to");
+    std::string gen = get("stdin-cmd");
+
+    int in_fd = -1, child_in = -1, out_p[2] = {-1, -1}, err_p[2];
+    pid_t gen_pid = -1;
+    if (tty) {
+        in_fd = posix_openpt(O_RDWR | O_NOCTTY);
+        if (in_fd < 0 || grantpt(in_fd) < 0 || unlockpt(in_fd) < 0) {
+            r.trouble = "no pseudo-terminal";
+            return r;
+        }
+        child_in = open(ptsname(in_fd), O_RDWR | O_NOCTTY);
+        // End of input on a terminal: one EOF character at the start of a line.
+        input += (input.empty() || input.back() == '\n') ? "\x04" : "\x04\x04";
+    } else if (!gen.empty()) {
+        gen_pid = spawn_generator(gen, &child_in, bindir);
+    } else {
+        int p[2];
+        if (pipe(p) < 0) {
+            r.trouble = "pipe failed";
+            return r;
+        }
+        child_in = p[0];
+        in_fd = p[1];
+    }
+    if (stdout_to.empty() && pipe(out_p) < 0) {
+        r.trouble = "pipe failed";
+        return r;
+    }
+    if (pipe(err_p) < 0) {
+        r.trouble = "pipe failed";
+        return r;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(child_in, 0);
+        if (stdout_to.empty()) {
+            dup2(out_p[1], 1);
+        } else {
+            int fd = open(stdout_to.c_str(), O_WRONLY);
+            if (fd < 0)
+                _exit(126);
+            dup2(fd, 1);
+        }
+        dup2(err_p[1], 2);
+        for (int fd = 3; fd < 64; fd++)
+            close(fd);
+        std::vector<char *> av;
+        av.push_back(const_cast<char *>(argv0.c_str()));
+        for (auto &a : args)
+            av.push_back(const_cast<char *>(a.c_str()));
+        av.push_back(nullptr);
+        execv(path.c_str(), av.data());
+        _exit(127);
+    }
+    close(child_in);
+    if (out_p[1] >= 0)
+        close(out_p[1]);
+    close(err_p[1]);
+
+    size_t written = 0;
+    int fds[3] = {in_fd, out_p[0], err_p[0]};
+    if (in_fd >= 0)
+        set_nonblock(in_fd);
+    if (!tty && in_fd >= 0 && input.empty()) {
+        close(in_fd);
+        fds[0] = -1;
+    }
+    struct timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool timed_out = false;
+    while (fds[1] >= 0 || fds[2] >= 0) {
+        struct pollfd pf[3];
+        for (int k = 0; k < 3; k++) {
+            pf[k].fd = fds[k];
+            pf[k].events = k == 0 ? (tty ? POLLIN | (written < input.size() ? POLLOUT : 0) : POLLOUT)
+                                  : POLLIN;
+            pf[k].revents = 0;
+        }
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsed > TIMEOUT_MS) {
+            timed_out = true;
+            break;
+        }
+        if (poll(pf, 3, 1000) < 0 && errno != EINTR)
+            break;
+        if (fds[0] >= 0 && (pf[0].revents & POLLOUT) && written < input.size()) {
+            ssize_t n = write(fds[0], input.data() + written, input.size() - written);
+            if (n > 0)
+                written += n;
+            else if (n < 0 && errno != EAGAIN) {
+                close(fds[0]);
+                fds[0] = -1;
+            }
+            if (!tty && fds[0] >= 0 && written == input.size()) {
+                close(fds[0]);
+                fds[0] = -1;
+            }
+        }
+        if (tty && fds[0] >= 0 && (pf[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char junk[4096];   // the terminal's echo
+            if (read(fds[0], junk, sizeof junk) <= 0 && !(pf[0].revents & POLLIN)) {
+                // keep the master open until the child is done
+            }
+        }
+        if (!tty && fds[0] >= 0 && (pf[0].revents & (POLLERR | POLLHUP))) {
+            close(fds[0]);
+            fds[0] = -1;
+        }
+        for (int k = 1; k < 3; k++) {
+            if (fds[k] >= 0 && (pf[k].revents & (POLLIN | POLLHUP | POLLERR))) {
+                char tmp[65536];
+                ssize_t n = read(fds[k], tmp, sizeof tmp);
+                if (n > 0)
+                    (k == 1 ? r.out : r.err).append(tmp, n);
+                else {
+                    close(fds[k]);
+                    fds[k] = -1;
+                }
+            }
+        }
+    }
+    int status;
+    if (timed_out) {
+        kill(pid, SIGKILL);
+        r.trouble = "timed out";
+    }
+    waitpid(pid, &status, 0);
+    for (int k = 0; k < 3; k++)
+        if (fds[k] >= 0)
+            close(fds[k]);
+    if (gen_pid > 0) {
+        kill(gen_pid, SIGKILL);
+        waitpid(gen_pid, nullptr, 0);
+    }
+    if (WIFEXITED(status))
+        r.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) {
+        r.status = 128 + WTERMSIG(status);
+        if (r.trouble.empty())
+            r.trouble = std::string("killed by signal ") + strsignal(WTERMSIG(status));
+    }
+    if (bad)
+        r.trouble = "bad escape in args";
+    return r;
+}
+
+std::string default_prog(const char *table)
+{
+    const char *base = strrchr(table, '/');
+    std::string name = base ? base + 1 : table;
+    return name.substr(0, name.find_first_of("-."));
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: clirun BINDIR TABLE [CASE-NAME-SUBSTRING]\n");
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<Case> cases;
+    if (!read_table(argv[2], cases))
+        return 2;
+    int passed = 0, failed = 0;
+    for (const Case &c : cases) {
+        if (argc > 3 && c.name.find(argv[3]) == std::string::npos)
+            continue;
+        std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(argv[2]);
+        Result r = run_case(c, prog, argv[1]);
+        auto want = [&](const char *f) {
+            auto it = c.raw.find(f);
+            return it == c.raw.end() ? std::string() : it->second;
+        };
+        int want_status = c.raw.count("status") ? atoi(c.raw.at("status").c_str()) : 0;
+        std::string problems;
+        if (!r.trouble.empty())
+            problems += "  " + r.trouble + "\n";
+        if (c.raw.count("stdout-to") == 0 && r.out != want("stdout"))
+            problems += "  stdout expected:\n" + shown(want("stdout")) + "\n  stdout got:\n" + shown(r.out) + "\n";
+        if (r.err != want("stderr"))
+            problems += "  stderr expected:\n" + shown(want("stderr")) + "\n  stderr got:\n" + shown(r.err) + "\n";
+        if (r.status != want_status)
+            problems += "  status expected " + std::to_string(want_status) + ", got " + std::to_string(r.status) + "\n";
+        if (problems.empty()) {
+            passed++;
+        } else {
+            failed++;
+            printf("FAIL %s:%d [%s]\n%s", argv[2], c.line, c.name.c_str(), problems.c_str());
+        }
+    }
+    printf("%d passed, %d failed\n", passed, failed);
+    return failed ? 1 : 0;
+}
