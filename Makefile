@@ -3,6 +3,7 @@ BUILD   ?= build
 SANBUILD ?= build-sanitize
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test sanitize demo install clean
 

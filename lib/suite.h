@@ -144,11 +144,33 @@ double f_crit(double p, int df1, int df2);
 
 // ---- ranksort: ranking with ties --------------------------------------------
 
+// Replaces values[0..n-1] by their ranks (1 for the smallest; equal values
+// share the mean of their ranks). sort_work (n floats) and index_work (n ints)
+// may be null, and are then allocated here; when supplied they hold, after
+// the call, the values in ascending order and each sorted value's original
+// position. Returns 0, or 1 (values untouched) when allocation fails.
+int rank_values(float *values, float *sort_work, int *index_work, int n);
+
 
 // ---- centile, ordstat: order statistics and percentiles ---------------------
 
+// The percent-th percentile (0..100) of n >= 1 ascending values, interpolated
+// linearly between the two order statistics around it.
+double centile_value(int percent, const float *sorted, int n);
+// qsort ordering of floats: -1, 0 or 1.
+int compare_floats(const void *a, const void *b);
+// Prints one row of the five-number table (the header first when row is 0)
+// for n >= 1 values in any order (left unchanged), and returns minimum, 25%,
+// median, 75% and maximum in a static array that the next call overwrites.
+// Ends the program (BEL and message naming Argv0) if it cannot allocate.
+const double *ordstat_summary(const float *values, int n, int row, const char *name, int na);
+
 
 // ---- cor: correlation -------------------------------------------------------
+
+// Pearson r of n pairs; x null means the positions 0, 1, ..., n-1. Returns 0
+// when the product of the two scaled variances is below 1e-9 (no spread).
+double pearson_r(const float *x, const float *y, int n);
 
 
 // ---- fisher: Fisher exact test ----------------------------------------------
@@ -159,6 +181,19 @@ double f_crit(double p, int df1, int df2);
 
 // ---- fiveplot, numline: five-number plots and number lines ------------------
 
+// Width of the longest plot line fiveplot_line can build.
+const int FIVEPLOT_MAXWIDTH = 511;
+
+// One-line box plot of a five-number summary scaled into `width` positions
+// over low..high: "<" minimum, ">" maximum, "#" median, "-" the box from the
+// 25th to the 75th percentile. The line (exactly width characters, width
+// taken as 0..FIVEPLOT_MAXWIDTH) lives in a static buffer that the next call
+// overwrites.
+const char *fiveplot_line(double min, double q1, double median, double q3,
+                          double max, int width, double low, double high);
+// Prints the scale under a set of plot lines: low flush left, high flush
+// right in `width` characters (side by side when they do not fit), newline.
+void numline_print(double low, double high, int width);
 
 }  // namespace suite
 

@@ -168,7 +168,7 @@ bool read_table(const char *path, std::vector<Case> &cases)
             continue;
         }
         static const char *known[] = {"prog", "args", "argv0", "stdin", "stdin-cmd", "tty",
-                                      "stdout-to", "stdout", "stderr", "status", nullptr};
+                                      "stdout-to", "stdout-filter", "stdout", "stderr", "status", nullptr};
         bool found = false;
         for (int k = 0; known[k]; k++)
             found |= field == known[k];
@@ -180,7 +180,7 @@ bool read_table(const char *path, std::vector<Case> &cases)
         bool bad = false;
         if (field == "args")
             c.raw_args = value;
-        else if (field == "stdin-cmd" || field == "stdout-to" || field == "prog" || field == "argv0")
+        else if (field == "stdin-cmd" || field == "stdout-to" || field == "stdout-filter" || field == "prog" || field == "argv0")
             c.raw[field] = value;
         else
             c.raw[field] = unescape(value, &bad);
@@ -411,6 +411,30 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
     return r;
 }
 
+// Passes a large output through a shell filter (wc -c, md5sum, tail) so that
+// a case can compare a short digest of it.
+std::string filtered(const std::string &out, const std::string &filter, std::string *trouble)
+{
+    char path[] = "/tmp/clirun.XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0 || write(fd, out.data(), out.size()) != (ssize_t)out.size()) {
+        *trouble = "cannot write a temporary file";
+        return "";
+    }
+    close(fd);
+    std::string cmd = filter + " < " + path;
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string result;
+    char buf[4096];
+    size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
+        result.append(buf, n);
+    if (!p || pclose(p) != 0)
+        *trouble = "stdout-filter failed";
+    unlink(path);
+    return result;
+}
+
 std::string default_prog(const char *table)
 {
     const char *base = strrchr(table, '/');
@@ -436,6 +460,8 @@ int main(int argc, char **argv)
             continue;
         std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(argv[2]);
         Result r = run_case(c, prog, argv[1]);
+        if (c.raw.count("stdout-filter"))
+            r.out = filtered(r.out, c.raw.at("stdout-filter"), &r.trouble);
         auto want = [&](const char *f) {
             auto it = c.raw.find(f);
             return it == c.raw.end() ? std::string() : it->second;
