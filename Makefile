@@ -29,3 +29,13 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)
+
+# Fuzzing: every harness in fuzz/ for FUZZ_SECONDS each, seeded from the
+# command-line test tables. Crashes are left in $(FUZZBUILD)/artifacts/.
+FUZZBUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz:
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build $(FUZZBUILD) -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run.sh $(FUZZBUILD)

@@ -3,6 +3,8 @@
 // and exit status byte for byte.
 //
 // usage: clirun BINDIR TABLE [CASE-NAME-SUBSTRING]
+//        clirun --seeds DIR TABLE...   (writes each case's arguments and
+//        standard input as a fuzzing seed, DIR/PROGRAM/TABLE-N)
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <map>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -442,10 +445,53 @@ std::string default_prog(const char *table)
     return name.substr(0, name.find_first_of("-."));
 }
 
+// Seed layout of the whole-program fuzzers: arguments separated by NUL
+// bytes, a 0x01 byte, then standard input.
+int write_seeds(const char *dir, int ntables, char **tables)
+{
+    int written = 0;
+    for (int t = 0; t < ntables; t++) {
+        std::vector<Case> cases;
+        if (!read_table(tables[t], cases))
+            return 2;
+        const char *base = strrchr(tables[t], '/');
+        std::string table = base ? base + 1 : tables[t];
+        for (size_t i = 0; i < cases.size(); i++) {
+            const Case &c = cases[i];
+            if (c.raw.count("stdin-cmd"))
+                continue;
+            std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(tables[t]);
+            bool bad = false;
+            std::string seed;
+            std::vector<std::string> args = split_args(c.raw_args, &bad);
+            for (size_t k = 0; k < args.size(); k++)
+                seed += (k ? std::string(1, '\0') : std::string()) + args[k];
+            seed += '\x01';
+            if (c.raw.count("stdin"))
+                seed += c.raw.at("stdin");
+            std::string path = std::string(dir) + "/" + prog;
+            mkdir(path.c_str(), 0777);
+            path += "/" + table + "-" + std::to_string(i);
+            FILE *fp = fopen(path.c_str(), "wb");
+            if (!fp) {
+                fprintf(stderr, "clirun: cannot write %s: %s\n", path.c_str(), strerror(errno));
+                return 2;
+            }
+            fwrite(seed.data(), 1, seed.size(), fp);
+            fclose(fp);
+            written++;
+        }
+    }
+    printf("%d seeds written\n", written);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && strcmp(argv[1], "--seeds") == 0)
+        return write_seeds(argv[2], argc - 3, argv + 3);
     if (argc < 3) {
         fprintf(stderr, "usage: clirun BINDIR TABLE [CASE-NAME-SUBSTRING]\n");
         return 2;
