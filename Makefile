@@ -39,3 +39,9 @@ fuzz:
 	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run.sh $(FUZZBUILD)
+
+# Benchmark against the peers (bench/install-peers installs them); writes
+# bench/RESULTS.md. Never part of `make test`.
+.PHONY: bench
+bench: build
+	python3 bench/run.py $(BUILD)/bin
