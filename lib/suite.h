@@ -249,6 +249,19 @@ double pearson_r(const float *x, const float *y, int n);
 
 // ---- fiveplot, numline: five-number plots and number lines ------------------
 
+// Width of the longest plot line fiveplot_line can build.
+const int FIVEPLOT_MAXWIDTH = 511;
+
+// One-line box plot of a five-number summary scaled into `width` positions
+// over low..high: "<" minimum, ">" maximum, "#" median, "-" the box from the
+// 25th to the 75th percentile. The line (exactly width characters, width
+// taken as 0..FIVEPLOT_MAXWIDTH) lives in a static buffer that the next call
+// overwrites.
+const char *fiveplot_line(double min, double q1, double median, double q3,
+                          double max, int width, double low, double high);
+// Prints the scale under a set of plot lines: low flush left, high flush
+// right in `width` characters (side by side when they do not fit), newline.
+void numline_print(double low, double high, int width);
 
 }  // namespace suite
 
