@@ -138,8 +138,76 @@ double f_crit(double p, int df1, int df2);
 
 // ---- primes, prodlist: exact products of factorials -------------------------
 
+// A product of integer powers held as exponents of the integers 2 ... size;
+// exponent[0] and exponent[1] are never read. A caller may lower `size` to
+// restrict later operations, never raise it above the value at creation.
+struct Prodlist {
+    short *exponent;   // entries 0 ... the size at creation
+    short size;
+};
+
+constexpr int MAXFACTOR = 1000;                   // largest integer a product may hold
+constexpr double PRODLIST_HUGE = 1.7014117331926443e38;  // value of an overflowing product
+constexpr int NPRIMES = 25;
+inline constexpr short Primes[NPRIMES] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41,
+                                          43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89, 97};
+
+// Factor tables: for 1 <= a <= Factored, Factor[a] is the smallest prime
+// factor of a and Cofactor[a] = a / Factor[a]; a prime (and 1) has Factor 1.
+extern short Factor[MAXFACTOR + 1];
+extern short Cofactor[MAXFACTOR + 1];
+extern int Factored;
+
+// Null when the record cannot be allocated or size is outside 0 ... 32767.
+Prodlist *prodlist_new(int size);
+void prodlist_free(Prodlist *list);
+void prodlist_clear(Prodlist *list);
+// Multiplies by n! (sign >= 0) or divides by it (sign < 0). Returns 0, or -1
+// without changing anything when n exceeds the record's size.
+int prodlist_factorial(Prodlist *list, int n, int sign);
+// Moves every composite's exponent onto its prime factors; does nothing when
+// size exceeds MAXFACTOR.
+void prodlist_reduce(Prodlist *list);
+// The product's value: 0.0 below the underflow limit, PRODLIST_HUGE above the
+// overflow limit, -1.0 when size exceeds MAXFACTOR. Leaves the list reduced.
+double prodlist_value(Prodlist *list);
+// Extends the factor tables to cover 1 ... n (n <= MAXFACTOR).
+void prodlist_prepare(int n);
+// The value of a product whose logarithm sum is s, with the limits above;
+// every evaluation of a product ends here.
+double prodlist_exp(double s);
+
+void primes_factor(short *factor, short *cofactor, int from, int to);
+// ln n; cached for 2 <= n <= MAXFACTOR.
+double primes_log(int n);
+
 
 // ---- binomial: binomial probabilities ---------------------------------------
+
+// Success probability r/s with 1 <= r < s <= MAXFACTOR, 0 <= n <= MAXFACTOR;
+// arguments outside these ranges give -1.0 (binomial_crit: -1 and *p = -1.0).
+// P(X = k); 0.0 for k outside 0 ... n.
+double binomial_point(int n, int r, int s, int k);
+// P(X >= k), exact.
+double binomial_tail(int n, int r, int s, int k);
+// The smallest count c with P(X >= c) <= *p (0 ... n + 1); *p becomes that
+// attained tail (0.0 when c is n + 1 because even P(X = n) exceeds *p; the
+// sum of all terms when c is 0).
+int binomial_crit(int n, int r, int s, double *p);
+// Stores P(X = k) in terms[k] for k from `from` to `to` (either direction),
+// walking from term to term as binomial_tail and binomial_crit do. Returns 0,
+// or -1 for arguments out of range.
+int binomial_terms(int n, int r, int s, int from, int to, double *terms);
+// The same three evaluated term by term through a cleared product record;
+// slower, and the reference the fast forms above must agree with bit for bit.
+double binomial_point_literal(int n, int r, int s, int k);
+double binomial_tail_literal(int n, int r, int s, int k);
+int binomial_crit_literal(int n, int r, int s, double *p);
+// Normal approximation of P(X >= k) with a continuity correction of 0.5;
+// n >= 1 (-1.0 otherwise, or when r/s is not in (0, 1)).
+double binomial_normal_tail(int n, int r, int s, int k);
+// Normal-approximation critical count for an upper-tail probability x.
+int binomial_normal_crit(int n, int r, int s, double x);
 
 
 // ---- ranksort: ranking with ties --------------------------------------------
@@ -175,8 +243,34 @@ double pearson_r(const float *x, const float *y, int n);
 
 // ---- fisher: Fisher exact test ----------------------------------------------
 
+// Exact probabilities of the 2-by-2 table a b / c d with its margins fixed.
+// Prints the one-tailed, other-tail and two-tailed probability lines; nothing
+// when the total is not in 1 ... MAXFACTOR or no product record can be had.
+void fisher_test(int a, int b, int c, int d);
+// The sum from the table toward the one whose smallest cell is 0; -1.0 when
+// the total is not in 1 ... MAXFACTOR or no product record can be had.
+double fisher_tail(int a, int b, int c, int d);
+// The probability of exactly this table; -1.0 when a cell is negative, N is
+// not the table's total or exceeds MAXFACTOR, or no record can be had.
+double fisher_prob(int a, int b, int c, int d, int N);
+// 2E - a truncated toward zero, E = (a + b)(a + c) / N the expected count of
+// cell a; a itself when N is not positive or the count would not fit an int.
+int fisher_mirror(int a, int b, int c, int d);
+
 
 // ---- chitest: contingency-table chi-square test -----------------------------
+
+constexpr int MAXCHIDIM = 40;   // most rows, and most columns, of a table
+// Prints the table of counts (table[i][j], row i, column j) with its totals
+// and Pearson's chi-square test of independence; Yates' correction when
+// yates is non-zero and the table has one degree of freedom. Either label
+// array may be null. Prints nothing for more than MAXCHIDIM rows or columns,
+// fewer than 2 of either, or a grand total of 0.
+void chitest_table(const int *const *table, const char *const *rowlabels,
+                   const char *const *collabels, int rows, int cols, int yates);
+// One cell's contribution (o - E)^2 / E, with |o - E| less 0.5 (not below 0)
+// under Yates; 0.0 when |E| is below 1e-9.
+double chitest_cell(double observed, double expected, int yates);
 
 
 // ---- fiveplot, numline: five-number plots and number lines ------------------

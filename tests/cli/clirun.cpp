@@ -304,6 +304,18 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
         dup2(child_in, 0);
         if (stdout_to.empty()) {
             dup2(out_p[1], 1);
+        } else if (stdout_to == "closed") {
+            close(1);
+        } else if (stdout_to == "broken-pipe") {
+            // A reader that has gone away, with SIGPIPE ignored: every
+            // write fails with EPIPE instead of killing the program.
+            int p[2];
+            if (pipe(p) < 0)
+                _exit(126);
+            close(p[0]);
+            dup2(p[1], 1);
+            close(p[1]);
+            signal(SIGPIPE, SIG_IGN);
         } else {
             int fd = open(stdout_to.c_str(), O_WRONLY);
             if (fd < 0)
