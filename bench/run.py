@@ -45,6 +45,14 @@ def build_tools():
                                    "-o", exe, source])
 
 
+def halving_moves(table):
+    """Moves of Shell's sort with the gaps n/2, n/4, ..., 1 over the table's
+    columns (bench/shellcount.cpp): how hard the table is for that sort."""
+    with open(table) as f:
+        return int(subprocess.run([os.path.join(WORK, "shellcount")], stdin=f,
+                                  capture_output=True, text=True).stdout)
+
+
 def have_r():
     return shutil.which("Rscript") is not None
 
@@ -190,11 +198,16 @@ def jobs(bindir, w):
             j.append(Job("pairorder: %s" % table, Variant("ours", [prog["pairorder"], "-c", "32767"], stdin),
                          peers, rounds, 2))
         for table in ("32767x2", "32767x20"):
+            random_moves = halving_moves(w["pair-" + table])
             for order, what in (("asc", "sorted ascending"), ("desc", "sorted descending"),
                                 ("bad", "in an order bad for halving gaps")):
+                stdin = w["pair-%s-%s" % (table, order)]
+                note = "Shell's sort with halving gaps: %s moves here, %s on the random table" % (
+                    "{:,}".format(halving_moves(stdin)), "{:,}".format(random_moves))
                 j.append(Job("pairorder: %s, columns %s" % (table, what),
-                             Variant("ours", [prog["pairorder"], "-c", "32767"], w["pair-%s-%s" % (table, order)]),
-                             [Variant("ours on the random table", [prog["pairorder"], "-c", "32767"], w["pair-" + table])],
+                             Variant("ours", [prog["pairorder"], "-c", "32767"], stdin),
+                             [Variant("ours on the random table", [prog["pairorder"], "-c", "32767"],
+                                      w["pair-" + table], note)],
                              7, 2))
 
     # grouporder.
