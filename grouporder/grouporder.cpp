@@ -217,6 +217,34 @@ void print_plots()
     numline_print(Totalmin, Totalmax, Plotwidth);
 }
 
+// Counts each condition's values above and below the grand median and tests
+// the table: exactly with two small conditions, by chi-square always.
+void median_test()
+{
+    int above[MAXCOND], below[MAXCOND];
+    int n = 0;
+    printf("\n%s:\n", "Median-Test");
+    for (int k = 0; k < Ncond; k++) {
+        above[k] = below[k] = 0;
+        for (int i = Condstart[k]; i < Condstart[k] + Count[k]; i++) {
+            if (Data[i] > Totalmedian)
+                above[k]++;
+            else if (Data[i] < Totalmedian)
+                below[k]++;
+        }
+        n += above[k] + below[k];
+    }
+    if (n == 0) {
+        printf("\tHmmm, all these numbers seem to equal the median\n");
+        return;
+    }
+    if (Ncond == 2 && n <= 100)
+        fisher_test(above[0], above[1], below[0], below[1]);
+    const int *table[2] = {above, below};
+    const char *rowlabels[2] = {"above", "below"};
+    chitest_table(table, rowlabels, Condname, 2, Ncond, Yates);
+}
+
 // Ranks all values jointly; Sorted receives them in ascending order.
 void rank_data()
 {
@@ -332,6 +360,7 @@ int main(int argc, char **argv)
     if (Doplot)
         print_plots();
     if (Ncond >= 2) {
+        median_test();
         rank_data();
         average_ranks(Ranks, Ranksum, Doranks);
         if (Ncond == 2)
