@@ -29,7 +29,7 @@ int Ncond = 0;
 int Ncases = 0;
 std::vector<float> Data[MAXCOND];   // Data[i][c]: case c under condition i
 const char *Condname[MAXCOND];
-char Defaultname[MAXCOND][12];
+char Defaultname[MAXCOND][18];   // "Cond-" and any int
 long long NAcount[MAXCOND];         // "NA" words seen at each word position
 long long Nmissing = 0;
 
