@@ -3,6 +3,7 @@ BUILD   ?= build
 SANBUILD ?= build-sanitize
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test sanitize demo install clean
 
@@ -28,3 +29,19 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(SANBUILD)
+
+# Fuzzing: every harness in fuzz/ for FUZZ_SECONDS each, seeded from the
+# command-line test tables. Crashes are left in $(FUZZBUILD)/artifacts/.
+FUZZBUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz:
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build $(FUZZBUILD) -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run.sh $(FUZZBUILD)
+
+# Benchmark against the peers (bench/install-peers installs them); writes
+# bench/RESULTS.md. Never part of `make test`.
+.PHONY: bench
+bench: build
+	python3 bench/run.py $(BUILD)/bin

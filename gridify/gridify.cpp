@@ -2,6 +2,8 @@
 // tab-separated columns, the layout in which pairorder reads its cases.
 #include "suite.h"
 
+#include <cstring>
+
 using namespace suite;
 
 namespace {
@@ -57,6 +59,17 @@ void getoptions(int argc, char **argv)
     printinfo(Info);
 }
 
+// Rows gather in a block of their own and go out in large writes: on big
+// inputs this loop is the program's whole cost.
+char Out[1 << 16];
+size_t Outlen = 0;
+
+void flush_rows()
+{
+    fwrite(Out, 1, Outlen, stdout);
+    Outlen = 0;
+}
+
 void reflow()
 {
     char word[MAXWORD];
@@ -64,17 +77,24 @@ void reflow()
     int toolong;
     int column = 0;
     while ((end = getword(word, MAXWORD, stdin, &toolong)) != nullptr) {
-        if (toolong)
+        if (toolong) {
+            flush_rows();
             fatal_bel("%s: Input word longer than %d characters: %.20s...\n",
                       Argv0, MAXWORD - 1, word);
-        fwrite(word, 1, end - word, stdout);   // a word may hold NUL bytes
+        }
+        if (Outlen + MAXWORD + 1 > sizeof Out)
+            flush_rows();
+        size_t len = end - word;   // a word may hold NUL bytes
+        memcpy(Out + Outlen, word, len);
+        Outlen += len;
         if (++column == Ncols) {
-            putchar('\n');
+            Out[Outlen++] = '\n';
             column = 0;
         } else {
-            putchar('\t');
+            Out[Outlen++] = '\t';
         }
     }
+    flush_rows();
     if (column != 0) {
         putchar('\n');
         if (!Silent) {

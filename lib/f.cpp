@@ -43,6 +43,10 @@ double f_prob(double F, int df1, int df2)
         p = w * z;
     }
     y = 2.0 * w / z;
+    // A ratio this far out (w above about 1e154) has a tail far below
+    // anything printable, and the series would meet inf * 0.
+    if (std::isinf(y))
+        return 0.0;
     for (int j = b + 2; j <= df2; j += 2) {
         d = (1.0 + a / (j - 2.0)) * z * d;
         if (a == 1)

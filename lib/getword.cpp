@@ -5,12 +5,22 @@
 
 namespace suite {
 
-static bool is_blank(int c)
+// Indexed by character code + 1, so that EOF (-1) ends a word like a blank.
+static const bool BlankOrEnd[257] = {
+    true,                                                       // EOF
+    false, false, false, false, false, false, false, false,     // 0-7
+    false, true, true, true, true, true, false, false,          // 8-15: \t \n \v \f \r
+    false, false, false, false, false, false, false, false,
+    false, false, false, false, false, false, false, false,
+    true,                                                       // space
+};
+
+static inline bool is_blank(int c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c != EOF && BlankOrEnd[c + 1];
 }
 
-char *getword(char *buf, int bufsize, FILE *fp, int *toolong)
+char *getword(char *__restrict buf, int bufsize, FILE *fp, int *toolong)
 {
     int c;
     do
@@ -21,7 +31,7 @@ char *getword(char *buf, int bufsize, FILE *fp, int *toolong)
     char *end = buf;
     char *last = buf + bufsize - 1;
     *toolong = 0;
-    for (; c != EOF && !is_blank(c); c = getc_unlocked(fp)) {
+    for (; !BlankOrEnd[c + 1]; c = getc_unlocked(fp)) {
         if (end < last)
             *end++ = static_cast<char>(c);
         else

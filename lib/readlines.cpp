@@ -37,6 +37,9 @@ int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths)
             free(buf);
             return maxlines + 1;
         }
+        // getline leaves errno alone at the end of the stream, so a stale
+        // ENOMEM must not be mistaken for a failed allocation.
+        errno = 0;
         ssize_t len = getline(&buf, &bufsize, fp);
         if (len < 0) {
             if (errno == ENOMEM) {

@@ -138,8 +138,76 @@ double f_crit(double p, int df1, int df2);
 
 // ---- primes, prodlist: exact products of factorials -------------------------
 
+// A product of integer powers held as exponents of the integers 2 ... size;
+// exponent[0] and exponent[1] are never read. A caller may lower `size` to
+// restrict later operations, never raise it above the value at creation.
+struct Prodlist {
+    short *exponent;   // entries 0 ... the size at creation
+    short size;
+};
+
+constexpr int MAXFACTOR = 1000;                   // largest integer a product may hold
+constexpr double PRODLIST_HUGE = 1.7014117331926443e38;  // value of an overflowing product
+constexpr int NPRIMES = 25;
+inline constexpr short Primes[NPRIMES] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41,
+                                          43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89, 97};
+
+// Factor tables: for 1 <= a <= Factored, Factor[a] is the smallest prime
+// factor of a and Cofactor[a] = a / Factor[a]; a prime (and 1) has Factor 1.
+extern short Factor[MAXFACTOR + 1];
+extern short Cofactor[MAXFACTOR + 1];
+extern int Factored;
+
+// Null when the record cannot be allocated or size is outside 0 ... 32767.
+Prodlist *prodlist_new(int size);
+void prodlist_free(Prodlist *list);
+void prodlist_clear(Prodlist *list);
+// Multiplies by n! (sign >= 0) or divides by it (sign < 0). Returns 0, or -1
+// without changing anything when n exceeds the record's size.
+int prodlist_factorial(Prodlist *list, int n, int sign);
+// Moves every composite's exponent onto its prime factors; does nothing when
+// size exceeds MAXFACTOR.
+void prodlist_reduce(Prodlist *list);
+// The product's value: 0.0 below the underflow limit, PRODLIST_HUGE above the
+// overflow limit, -1.0 when size exceeds MAXFACTOR. Leaves the list reduced.
+double prodlist_value(Prodlist *list);
+// Extends the factor tables to cover 1 ... n (n <= MAXFACTOR).
+void prodlist_prepare(int n);
+// The value of a product whose logarithm sum is s, with the limits above;
+// every evaluation of a product ends here.
+double prodlist_exp(double s);
+
+void primes_factor(short *factor, short *cofactor, int from, int to);
+// ln n; cached for 2 <= n <= MAXFACTOR.
+double primes_log(int n);
+
 
 // ---- binomial: binomial probabilities ---------------------------------------
+
+// Success probability r/s with 1 <= r < s <= MAXFACTOR, 0 <= n <= MAXFACTOR;
+// arguments outside these ranges give -1.0 (binomial_crit: -1 and *p = -1.0).
+// P(X = k); 0.0 for k outside 0 ... n.
+double binomial_point(int n, int r, int s, int k);
+// P(X >= k), exact.
+double binomial_tail(int n, int r, int s, int k);
+// The smallest count c with P(X >= c) <= *p (0 ... n + 1); *p becomes that
+// attained tail (0.0 when c is n + 1 because even P(X = n) exceeds *p; the
+// sum of all terms when c is 0).
+int binomial_crit(int n, int r, int s, double *p);
+// Stores P(X = k) in terms[k] for k from `from` to `to` (either direction),
+// walking from term to term as binomial_tail and binomial_crit do. Returns 0,
+// or -1 for arguments out of range.
+int binomial_terms(int n, int r, int s, int from, int to, double *terms);
+// The same three evaluated term by term through a cleared product record;
+// slower, and the reference the fast forms above must agree with bit for bit.
+double binomial_point_literal(int n, int r, int s, int k);
+double binomial_tail_literal(int n, int r, int s, int k);
+int binomial_crit_literal(int n, int r, int s, double *p);
+// Normal approximation of P(X >= k) with a continuity correction of 0.5;
+// n >= 1 (-1.0 otherwise, or when r/s is not in (0, 1)).
+double binomial_normal_tail(int n, int r, int s, int k);
+// Normal-approximation critical count for an upper-tail probability x.
+int binomial_normal_crit(int n, int r, int s, double x);
 
 
 // ---- ranksort: ranking with ties --------------------------------------------
@@ -181,6 +249,19 @@ double pearson_r(const float *x, const float *y, int n);
 
 // ---- fiveplot, numline: five-number plots and number lines ------------------
 
+// Width of the longest plot line fiveplot_line can build.
+const int FIVEPLOT_MAXWIDTH = 511;
+
+// One-line box plot of a five-number summary scaled into `width` positions
+// over low..high: "<" minimum, ">" maximum, "#" median, "-" the box from the
+// 25th to the 75th percentile. The line (exactly width characters, width
+// taken as 0..FIVEPLOT_MAXWIDTH) lives in a static buffer that the next call
+// overwrites.
+const char *fiveplot_line(double min, double q1, double median, double q3,
+                          double max, int width, double low, double high);
+// Prints the scale under a set of plot lines: low flush left, high flush
+// right in `width` characters (side by side when they do not fit), newline.
+void numline_print(double low, double high, int width);
 
 }  // namespace suite
 

@@ -3,6 +3,8 @@
 // and exit status byte for byte.
 //
 // usage: clirun BINDIR TABLE [CASE-NAME-SUBSTRING]
+//        clirun --seeds DIR TABLE...   (writes each case's arguments and
+//        standard input as a fuzzing seed, DIR/PROGRAM/TABLE-N)
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <map>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -168,7 +171,7 @@ bool read_table(const char *path, std::vector<Case> &cases)
             continue;
         }
         static const char *known[] = {"prog", "args", "argv0", "stdin", "stdin-cmd", "tty",
-                                      "stdout-to", "stdout", "stderr", "status", nullptr};
+                                      "stdout-to", "stdout-filter", "stdout", "stderr", "status", nullptr};
         bool found = false;
         for (int k = 0; known[k]; k++)
             found |= field == known[k];
@@ -180,7 +183,7 @@ bool read_table(const char *path, std::vector<Case> &cases)
         bool bad = false;
         if (field == "args")
             c.raw_args = value;
-        else if (field == "stdin-cmd" || field == "stdout-to" || field == "prog" || field == "argv0")
+        else if (field == "stdin-cmd" || field == "stdout-to" || field == "stdout-filter" || field == "prog" || field == "argv0")
             c.raw[field] = value;
         else
             c.raw[field] = unescape(value, &bad);
@@ -301,6 +304,18 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
         dup2(child_in, 0);
         if (stdout_to.empty()) {
             dup2(out_p[1], 1);
+        } else if (stdout_to == "closed") {
+            close(1);
+        } else if (stdout_to == "broken-pipe") {
+            // A reader that has gone away, with SIGPIPE ignored: every
+            // write fails with EPIPE instead of killing the program.
+            int p[2];
+            if (pipe(p) < 0)
+                _exit(126);
+            close(p[0]);
+            dup2(p[1], 1);
+            close(p[1]);
+            signal(SIGPIPE, SIG_IGN);
         } else {
             int fd = open(stdout_to.c_str(), O_WRONLY);
             if (fd < 0)
@@ -411,6 +426,30 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
     return r;
 }
 
+// Passes a large output through a shell filter (wc -c, md5sum, tail) so that
+// a case can compare a short digest of it.
+std::string filtered(const std::string &out, const std::string &filter, std::string *trouble)
+{
+    char path[] = "/tmp/clirun.XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0 || write(fd, out.data(), out.size()) != (ssize_t)out.size()) {
+        *trouble = "cannot write a temporary file";
+        return "";
+    }
+    close(fd);
+    std::string cmd = filter + " < " + path;
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string result;
+    char buf[4096];
+    size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
+        result.append(buf, n);
+    if (!p || pclose(p) != 0)
+        *trouble = "stdout-filter failed";
+    unlink(path);
+    return result;
+}
+
 std::string default_prog(const char *table)
 {
     const char *base = strrchr(table, '/');
@@ -418,10 +457,53 @@ std::string default_prog(const char *table)
     return name.substr(0, name.find_first_of("-."));
 }
 
+// Seed layout of the whole-program fuzzers: arguments separated by NUL
+// bytes, a 0x01 byte, then standard input.
+int write_seeds(const char *dir, int ntables, char **tables)
+{
+    int written = 0;
+    for (int t = 0; t < ntables; t++) {
+        std::vector<Case> cases;
+        if (!read_table(tables[t], cases))
+            return 2;
+        const char *base = strrchr(tables[t], '/');
+        std::string table = base ? base + 1 : tables[t];
+        for (size_t i = 0; i < cases.size(); i++) {
+            const Case &c = cases[i];
+            if (c.raw.count("stdin-cmd"))
+                continue;
+            std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(tables[t]);
+            bool bad = false;
+            std::string seed;
+            std::vector<std::string> args = split_args(c.raw_args, &bad);
+            for (size_t k = 0; k < args.size(); k++)
+                seed += (k ? std::string(1, '\0') : std::string()) + args[k];
+            seed += '\x01';
+            if (c.raw.count("stdin"))
+                seed += c.raw.at("stdin");
+            std::string path = std::string(dir) + "/" + prog;
+            mkdir(path.c_str(), 0777);
+            path += "/" + table + "-" + std::to_string(i);
+            FILE *fp = fopen(path.c_str(), "wb");
+            if (!fp) {
+                fprintf(stderr, "clirun: cannot write %s: %s\n", path.c_str(), strerror(errno));
+                return 2;
+            }
+            fwrite(seed.data(), 1, seed.size(), fp);
+            fclose(fp);
+            written++;
+        }
+    }
+    printf("%d seeds written\n", written);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && strcmp(argv[1], "--seeds") == 0)
+        return write_seeds(argv[2], argc - 3, argv + 3);
     if (argc < 3) {
         fprintf(stderr, "usage: clirun BINDIR TABLE [CASE-NAME-SUBSTRING]\n");
         return 2;
@@ -436,6 +518,8 @@ int main(int argc, char **argv)
             continue;
         std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(argv[2]);
         Result r = run_case(c, prog, argv[1]);
+        if (c.raw.count("stdout-filter"))
+            r.out = filtered(r.out, c.raw.at("stdout-filter"), &r.trouble);
         auto want = [&](const char *f) {
             auto it = c.raw.find(f);
             return it == c.raw.end() ? std::string() : it->second;

@@ -77,6 +77,25 @@ TEST(FProb, AgreesWithClosedForms)
     }
 }
 
+// Huge ratios (a t statistic of 1e200 squares to infinity) must still give a
+// probability, never NaN, and the tail must not rise as F grows.
+TEST(FProb, HugeRatiosStayInRangeAndDecrease)
+{
+    const int dfs[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 3}, {10, 1}, {4, 7}, {30, 30}};
+    for (const auto &d : dfs) {
+        double prev = 1.0;
+        for (int k = -6; k <= 308; k++) {
+            double p = f_prob(std::pow(10.0, k), d[0], d[1]);
+            ASSERT_FALSE(std::isnan(p)) << "F=1e" << k << " df " << d[0] << "," << d[1];
+            EXPECT_GE(p, 0.0);
+            EXPECT_LE(p, prev + 1e-12) << "F=1e" << k << " df " << d[0] << "," << d[1];
+            prev = p;
+        }
+        EXPECT_EQ(f_prob(INFINITY, d[0], d[1]), 0.0);
+        EXPECT_LT(f_prob(1e300, d[0], d[1]), 1e-6);
+    }
+}
+
 TEST(FProb, TwoTailedT)
 {
     EXPECT_EQ(six(f_prob(2.228 * 2.228, 1, 10)), "0.050012");

@@ -1,0 +1,46 @@
+// Fuzzes the line store: the stored lines are exactly the input's lines,
+// whatever their length or content.
+#include "suite.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    int maxlines = data[0] % 8 + 1;
+    std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
+    std::vector<std::string> expect;
+    for (size_t i = 0; i < text.size();) {
+        size_t nl = text.find('\n', i);
+        if (nl == std::string::npos) {
+            expect.push_back(text.substr(i));
+            break;
+        }
+        expect.push_back(text.substr(i, nl - i));
+        i = nl + 1;
+    }
+    if (text.empty())
+        return 0;
+    FILE *fp = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    char **lines;
+    size_t *lengths;
+    int n = suite::readlines(&lines, maxlines, fp, &lengths);
+    int want = static_cast<int>(expect.size()) > maxlines ? maxlines + 1 : static_cast<int>(expect.size());
+    if (n != want)
+        abort();
+    int stored = n > maxlines ? maxlines : n;
+    for (int i = 0; i < stored; i++) {
+        if (std::string(lines[i], lengths[i]) != expect[i])
+            abort();
+        free(lines[i]);
+    }
+    free(lines);
+    free(lengths);
+    fclose(fp);
+    return 0;
+}

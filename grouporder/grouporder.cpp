@@ -1,0 +1,342 @@
+// grouporder: rank-order analysis of independent conditions. Reads one
+// stream of numbers cut into conditions at a splitter value and prints the
+// order-statistics table, five-number plots, the median test, average ranks,
+// the Mann-Whitney U test and the Kruskal-Wallis H test.
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "suite.h"
+
+using namespace suite;
+
+namespace {
+
+const int MAXCOND = 20;     // conditions, and condition names
+const int MAXDATA = 1000;   // stored values over all conditions
+const int MAXWORD = 50;     // characters of one input word with its NUL
+
+// Settings, fixed by the options before any input is read.
+int Doplot = 0;
+int Doranks = 0;
+double Splitter = -1.0;
+int Plotwidth = 60;
+int Yates = 1;
+
+// The data: conditions are contiguous runs of Data, in input order.
+float Data[MAXDATA];
+int Ndata;
+int Ncond;
+int Condstart[MAXCOND];
+int Count[MAXCOND];
+// One slot past the last condition collects "NA" words read after the
+// twentieth condition has ended; they belong to no condition.
+int NAcount[MAXCOND + 1];
+const char *Condname[MAXCOND];
+char Defaultname[MAXCOND][16];   // "Cond-%d": static, so naming cannot fail
+
+// Five-number summaries: minimum, 25%, median, 75%, maximum.
+float Fivenum[MAXCOND][5];
+float Totalmin, Totalmedian, Totalmax;
+
+// Joint ranking of every value, in the order of Data, and the values sorted.
+float Ranks[MAXDATA];
+float Sorted[MAXDATA];
+double Ranksum[MAXCOND];
+
+const LimitRow Limits[] = {
+    {MAXCOND, "maximum number of conditions"},
+    {MAXDATA, "maximum number of input data points"},
+    {MAXWORD, "maximum number of characters in input words"},
+};
+const OptionRow Options[] = {
+    {'p', "", "print fivenum plots", FLAG_OPTION, &Doplot},
+    {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
+    {'s', "splitter", "condition separator value", REAL_OPTION, &Splitter},
+    {'w', "width", "plot width", INT_OPTION, &Plotwidth},
+    {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates},
+};
+const OperandRow Operands[] = {
+    {"[names]", "condition names", "Cond-1 Cond-2 ..."},
+};
+const ProgramInfo Info = {
+    "grouporder", "Rank Order Analysis for Independent Conditions",
+    "Program: grouporder  Version: 5.3  Date: 02/04/87",
+    Limits, 3, Options, 5, Operands, 1,
+};
+const char *const Usage = "[-pry] [-w plotwidth] [-s splitter] [names]";
+
+int getoptions(int argc, char **argv)
+{
+    int errors = 0;
+    int c;
+    while ((c = getopt(argc, argv, "prs:w:yLOV")) != -1) {
+        switch (c) {
+        case 'p': Doplot = 1; break;
+        case 'r': Doranks = 1; break;
+        case 's':
+            if (setreal(Argv0, c, optarg, &Splitter))
+                errors++;
+            break;
+        case 'w':
+            // Asking for a width asks for the plots, whatever the value.
+            Doplot = 1;
+            if (setint(Argv0, c, optarg, &Plotwidth, 10, 100))
+                errors++;
+            break;
+        case 'y': Yates = 0; break;
+        case 'L': Lflag = 1; break;
+        case 'O': Oflag = 1; break;
+        case 'V': Vflag = 1; break;
+        default: errors++; break;
+        }
+    }
+    if (errors)
+        usage_exit(Usage);
+    printinfo(Info);
+    return optind;
+}
+
+// Operands name conditions 1, 2, ...; an empty one keeps the default name.
+void name_conditions(int argc, char **argv, int first)
+{
+    for (int i = first; i < argc; i++) {
+        int k = i - first;
+        if (k >= MAXCOND)
+            fatal_bel("%s: Too many condition names; at most %d allowed.\n", Argv0, MAXCOND);
+        Condname[k] = argv[i];
+    }
+}
+
+// A word for a message, with any NUL byte in it written as \0.
+const char *shown(const char *word, const char *end)
+{
+    static char text[2 * MAXWORD];
+    char *t = text;
+    for (const char *w = word; w < end; w++) {
+        if (*w == '\0') {
+            *t++ = '\\';
+            *t++ = '0';
+        } else {
+            *t++ = *w;
+        }
+    }
+    *t = '\0';
+    return text;
+}
+
+// Reads the word stream: "NA" is counted as missing, the splitter ends a
+// non-empty condition, any other number is stored in the current condition.
+void read_data()
+{
+    char word[MAXWORD];
+    int toolong = 0;
+    int cur = 0;
+    Condstart[0] = 0;
+    char *end;
+    while ((end = getword(word, MAXWORD, stdin, &toolong)) != nullptr) {
+        // A cut number would be a different number: refuse it whole.
+        if (toolong)
+            fatal_bel("%s: Input word longer than %d characters: %.20s...\n", Argv0,
+                      MAXWORD - 1, word);
+        // A NUL byte inside a word would hide the rest of it from the tests.
+        bool whole = end - word == static_cast<std::ptrdiff_t>(strlen(word));
+        if (whole && strcmp(word, "NA") == 0) {
+            NAcount[cur]++;
+            continue;
+        }
+        if (!whole)
+            fatal_bel("%s: '%s' (input data) is not a number.\n", Argv0, shown(word, end));
+        if (!number(word))
+            fatal_bel("%s: '%s' (input data) is not a number.\n", Argv0, word);
+        double value = atof(word);
+        if (value == Splitter) {
+            if (cur < MAXCOND && Count[cur] > 0) {
+                cur++;
+                if (cur < MAXCOND)
+                    Condstart[cur] = Ndata;
+            }
+            continue;
+        }
+        if (Ndata >= MAXDATA)
+            fatal_bel("%s: Too many data points; at most %d allowed.\n", Argv0, MAXDATA);
+        if (cur >= MAXCOND)
+            fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
+        Data[Ndata++] = static_cast<float>(value);
+        Count[cur]++;
+    }
+    Ncond = (cur < MAXCOND && Count[cur] > 0) ? cur + 1 : cur;
+    for (int k = 0; k < Ncond; k++) {
+        if (Condname[k] == nullptr || Condname[k][0] == '\0') {
+            snprintf(Defaultname[k], sizeof Defaultname[k], "Cond-%d", k + 1);
+            Condname[k] = Defaultname[k];
+        }
+    }
+}
+
+// One table row per condition, and a "Total" row over all values when there
+// is more than one condition; keeps the summaries for the plots.
+void summarize()
+{
+    for (int k = 0; k < Ncond; k++) {
+        const double *five = ordstat_summary(Data + Condstart[k], Count[k], k, Condname[k],
+                                             NAcount[k]);
+        for (int i = 0; i < 5; i++)
+            Fivenum[k][i] = static_cast<float>(five[i]);
+    }
+    if (Ncond == 1) {
+        Totalmin = Fivenum[0][0];
+        Totalmedian = Fivenum[0][2];
+        Totalmax = Fivenum[0][4];
+    } else if (Ncond >= 2) {
+        int na = 0;
+        for (int k = 0; k < Ncond; k++)
+            na += NAcount[k];
+        const double *five = ordstat_summary(Data, Ndata, Ncond, "Total", na);
+        Totalmin = static_cast<float>(five[0]);
+        Totalmedian = static_cast<float>(five[2]);
+        Totalmax = static_cast<float>(five[4]);
+    }
+}
+
+// One five-number plot per condition over the range of all data, and the
+// scale under them. Without any value there is no range: nothing is drawn.
+void print_plots()
+{
+    if (Ncond == 0)
+        return;
+    putchar('\n');
+    for (int k = 0; k < Ncond; k++) {
+        const float *f = Fivenum[k];
+        printf("%-9.9s |%s|\n", Condname[k],
+               fiveplot_line(f[0], f[1], f[2], f[3], f[4], Plotwidth, Totalmin, Totalmax));
+    }
+    printf("%-9.9s  ", "");
+    numline_print(Totalmin, Totalmax, Plotwidth);
+}
+
+// Ranks all values jointly; Sorted receives them in ascending order.
+void rank_data()
+{
+    memcpy(Ranks, Data, sizeof(float) * Ndata);
+    if (rank_values(Ranks, Sorted, nullptr, Ndata) != 0)
+        fatal_bel("%s: could not rank data for rank order tests.\n", Argv0);
+}
+
+void average_ranks(const float *ranks, double *ranksum, int print)
+{
+    const float *r = ranks;
+    for (int k = 0; k < Ncond; k++) {
+        double sum = 0.0;
+        for (int i = 0; i < Count[k]; i++)
+            sum += *r++;
+        ranksum[k] = sum;
+    }
+    if (!print)
+        return;
+    printf("\n%s:\n", "Average Ranks");
+    for (int k = 0; k < Ncond; k++)
+        printf("\t\t%-12s %4d %10.2f\n", Condname[k], Count[k], ranksum[k] / Count[k]);
+}
+
+// 1 - sum(t^3 - t) / (n^3 - n) over runs of t equal values; 0 when every
+// value is the same.
+double tie_correction(const float *sorted, int n)
+{
+    if (n <= 1)
+        return 1.0;
+    double sum = 0.0;
+    int run = 1;
+    for (int i = 1; i <= n; i++) {
+        if (i < n && sorted[i] == sorted[i - 1]) {
+            run++;
+            continue;
+        }
+        if (run >= 2) {
+            double t = run;
+            sum += t * t * t - t;
+        }
+        run = 1;
+    }
+    double dn = n;
+    return 1.0 - sum / (dn * dn * dn - dn);
+}
+
+void statline(const char *label, double value)
+{
+    printf("\t%-35s %12.6f\n", label, value);
+}
+
+void mann_whitney(const float *sorted, const double *ranksum)
+{
+    double n1 = Count[0], n2 = Count[1];
+    int m = Count[0] > Count[1] ? Count[0] : Count[1];
+    printf("\n%s:\n", "Mann-Whitney U");
+    double u = n1 * n2 + n1 * (n1 + 1) / 2 - ranksum[0];
+    if (u < n1 * n2 / 2)
+        u = n1 * n2 - u;
+    statline("U", u);
+    statline("U'", n1 * n2 - u);
+    double s = sqrt(tie_correction(sorted, Ndata));
+    if (fabs(s) < 1e-9) {
+        printf("\tHmmm, all these numbers seem tied\n");
+        return;
+    }
+    double sigma = sqrt(n1 * n2 * (n1 + n2 + 1) / 12) * s;
+    double z = (u - n1 * n2 / 2) / sigma;
+    statline("z(U) (corrected for ties)", z);
+    statline("One tailed p(z(U))", 1 - normal_prob(z));
+    if (m <= 20)
+        checktable("U", "n", m);
+}
+
+void kruskal_wallis(const float *sorted, const double *ranksum)
+{
+    double n = Ndata;
+    printf("\n%s:\n", "Kruskal-Wallis");
+    double s = 0.0;
+    for (int k = 0; k < Ncond; k++)
+        s += ranksum[k] * ranksum[k] / Count[k];
+    double h = s * 12 / (n * (n + 1)) - 3 * (n + 1);
+    statline("H (not corrected for ties)", h);
+    double t = tie_correction(sorted, Ndata);
+    if (fabs(t) < 1e-9) {
+        printf("\tHmmm, all these numbers seem tied\n");
+        return;
+    }
+    statline("Tie correction factor", t);
+    h /= t;
+    statline("H (corrected for ties)", h);
+    printf("\tchisq   %12.6f     df %3d      p %9.6f\n", h, Ncond - 1, chisq_prob(h, Ncond - 1));
+    int small = 1;
+    int limit = Ncond == 3 ? 5 : 20;
+    for (int k = 0; k < Ncond; k++)
+        if (Count[k] > limit)
+            small = 0;
+    if (Ncond <= 3 && small)
+        checktable("Kruskal-Wallis H", nullptr, 0);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    program_start(Info, argv);
+    int first = getoptions(argc, argv);
+    name_conditions(argc, argv, first);
+    terminal_notice();
+    read_data();
+    summarize();
+    if (Doplot)
+        print_plots();
+    if (Ncond >= 2) {
+        rank_data();
+        average_ranks(Ranks, Ranksum, Doranks);
+        if (Ncond == 2)
+            mann_whitney(Sorted, Ranksum);
+        kruskal_wallis(Sorted, Ranksum);
+    }
+    finish(0);
+}

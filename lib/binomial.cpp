@@ -1,0 +1,417 @@
+// Module binomial: exact binomial probabilities for a success ratio r/s, from
+// products of factorials and powers, and their normal approximations.
+//
+// Two evaluations give the same doubles. The literal one clears a product
+// record and evaluates it afresh for every term. The fast one walks from term
+// to term: the prime exponents of the next term follow from those of the
+// current one by factoring two small integers, the logarithm sum runs over
+// the primes only, in the same descending order and with the same products
+// (a zero exponent adds exactly +0.0), and a term whose logarithm is
+// certainly below the underflow limit is 0.0 without any sum.
+#include "suite.h"
+
+#include <cmath>
+
+namespace suite {
+
+namespace {
+
+bool valid(int n, int r, int s)
+{
+    return n >= 0 && n <= MAXFACTOR && r >= 1 && r < s && s <= MAXFACTOR;
+}
+
+// ---- literal evaluation ----
+
+Prodlist *Record = nullptr;   // reused for every term, only ever grows
+int Wanted = 0;               // largest n and s seen so far
+
+// ---- fast evaluation ----
+
+constexpr int MAXPRIMES = 168;   // primes up to MAXFACTOR
+constexpr int BATCH = 4;         // terms whose sums run side by side
+// A term is taken as 0.0 unsummed only when its estimated logarithm lies this
+// far below the limit; the estimate drifts by far less than 1e-6.
+constexpr double MARGIN = 1.0;
+
+// The distinct prime factors of an integer (at most 4 up to MAXFACTOR) as
+// slots into the prime list, with their multiplicities.
+struct Factors {
+    int count;
+    short slot[4];
+    short mult[4];
+};
+
+bool Ready = false;
+short Prime[MAXPRIMES];            // ascending
+short Primesupto[MAXFACTOR + 1];   // number of primes <= a
+Factors Factorlist[MAXFACTOR + 1];
+double Primelog[MAXPRIMES];        // primes_log of each prime
+double Intlog[MAXFACTOR + 1];      // ln a, for the estimate only
+double Underflow;                  // -ln PRODLIST_HUGE
+
+void setup()
+{
+    if (Ready)
+        return;
+    short smallest[MAXFACTOR + 1] = {};
+    short slot[MAXFACTOR + 1] = {};
+    int nprime = 0;
+    for (int a = 2; a <= MAXFACTOR; a++) {
+        if (smallest[a] == 0) {
+            slot[a] = static_cast<short>(nprime);
+            Prime[nprime] = static_cast<short>(a);
+            Primelog[nprime] = primes_log(a);
+            nprime++;
+            for (int m = a; m <= MAXFACTOR; m += a)
+                if (smallest[m] == 0)
+                    smallest[m] = static_cast<short>(a);
+        }
+        Primesupto[a] = static_cast<short>(nprime);
+        Intlog[a] = std::log(static_cast<double>(a));
+        Factors &f = Factorlist[a];
+        f.count = 0;
+        for (int b = a; b > 1;) {
+            int p = smallest[b], m = 0;
+            for (; b % p == 0; b /= p)
+                m++;
+            f.slot[f.count] = slot[p];
+            f.mult[f.count] = static_cast<short>(m);
+            f.count++;
+        }
+    }
+    Underflow = -std::log(PRODLIST_HUGE);
+    Ready = true;
+}
+
+// One term n! / (k! (n-k)!) r^k (s-r)^(n-k) / s^n as the exponents of the
+// primes up to max(n, s), held as doubles (exact small integers) ready for
+// the sum, and an estimate of its logarithm.
+struct Walk {
+    int n, k;
+    int top;                 // primes summed: those up to max(n, s)
+    double e[MAXPRIMES];
+    int nratio;              // primes of r / (s - r): at most 4 from each
+    short ratioslot[8];
+    short ratiomult[8];
+    double ratiolog;         // ln r - ln (s - r)
+    double estimate;
+};
+
+inline void addfactors(double *e, int a, int c)
+{
+    const Factors &f = Factorlist[a];
+    for (int i = 0; i < f.count; i++)
+        e[f.slot[i]] += f.mult[i] * c;
+}
+
+// The logarithm sum of the product, over the primes in descending order:
+// the same products, added in the same order, as prodlist_value forms.
+double exactsum(const Walk &w)
+{
+    double s = 0.0;
+    for (int j = w.top - 1; j >= 0; j--)
+        s = s + Primelog[j] * w.e[j];
+    return s;
+}
+
+void walk_start(Walk &w, int n, int r, int s, int k)
+{
+    setup();
+    w.n = n;
+    w.k = k;
+    w.top = Primesupto[n > s ? n : s];
+    for (int j = 0; j < w.top; j++) {
+        int p = Prime[j];
+        int v = 0;
+        for (int q = p; q <= n; q *= p)
+            v += n / q - k / q - (n - k) / q;
+        w.e[j] = v;
+    }
+    addfactors(w.e, r, k);
+    addfactors(w.e, s - r, n - k);
+    addfactors(w.e, s, -n);
+    // r / (s - r) as one list: a prime of both parts nets out.
+    double net[MAXPRIMES] = {};
+    addfactors(net, r, 1);
+    addfactors(net, s - r, -1);
+    w.nratio = 0;
+    for (int j = 0; j < w.top; j++)
+        if (net[j] != 0) {
+            w.ratioslot[w.nratio] = static_cast<short>(j);
+            w.ratiomult[w.nratio] = static_cast<short>(net[j]);
+            w.nratio++;
+        }
+    w.ratiolog = Intlog[r] - Intlog[s - r];
+    w.estimate = exactsum(w);
+}
+
+// Term k to term k + 1 (up) or k - 1: times (n - k) / (k + 1) and r / (s - r),
+// or times k / (n - k + 1) and (s - r) / r.
+void walk_step(Walk &w, int up)
+{
+    int a, b;
+    if (up) {
+        a = w.n - w.k;
+        b = w.k + 1;
+        w.k++;
+    } else {
+        a = w.k;
+        b = w.n - w.k + 1;
+        w.k--;
+    }
+    int c = up ? 1 : -1;
+    addfactors(w.e, a, 1);
+    addfactors(w.e, b, -1);
+    for (int i = 0; i < w.nratio; i++)
+        w.e[w.ratioslot[i]] += w.ratiomult[i] * c;
+    w.estimate += Intlog[a] - Intlog[b] + c * w.ratiolog;
+}
+
+// Successive terms in one direction, BATCH at a time: the sums of a batch
+// are independent chains, so they run side by side, each in its own order.
+struct Stream {
+    Walk w;          // at the first term not yet buffered
+    int up;
+    int left;        // terms not yet buffered
+    double buf[BATCH];
+    int have, pos;
+};
+
+void stream_start(Stream &t, int n, int r, int s, int from, int up)
+{
+    walk_start(t.w, n, r, s, from);
+    t.up = up;
+    t.left = up ? n - from + 1 : from + 1;
+    t.have = t.pos = 0;
+}
+
+void stream_fill(Stream &t)
+{
+    static double row[BATCH][MAXPRIMES];
+    double est[BATCH];
+    bool summed[BATCH];
+    int m = t.left < BATCH ? t.left : BATCH;
+    int top = t.w.top;
+    int last = -1;   // the last term of the batch that needs its sum
+    for (int b = 0; b < m; b++) {
+        est[b] = t.w.estimate;
+        summed[b] = est[b] >= Underflow - MARGIN;
+        if (summed[b]) {
+            for (int j = 0; j < top; j++)
+                row[b][j] = t.w.e[j];
+            last = b;
+        }
+        t.left--;
+        if (t.left > 0)
+            walk_step(t.w, t.up);
+    }
+    if (last >= 0) {
+        // Rows of unsummed terms hold stale exponents; their sums are unused.
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (int j = top - 1; j >= 0; j--) {
+            double l = Primelog[j];
+            s0 = s0 + l * row[0][j];
+            s1 = s1 + l * row[1][j];
+            s2 = s2 + l * row[2][j];
+            s3 = s3 + l * row[3][j];
+        }
+        const double s[BATCH] = {s0, s1, s2, s3};
+        for (int b = 0; b < m; b++)
+            t.buf[b] = summed[b] ? prodlist_exp(s[b]) : 0.0;
+        // Re-anchor the estimate on the last exact sum.
+        t.w.estimate = s[last] + (t.w.estimate - est[last]);
+    } else {
+        // Every term certainly underflows: exactly 0.0, as its sum would give.
+        for (int b = 0; b < m; b++)
+            t.buf[b] = 0.0;
+    }
+    t.have = m;
+    t.pos = 0;
+}
+
+// The next term of the stream; the caller asks for no more than there are.
+inline double stream_next(Stream &t)
+{
+    if (t.pos == t.have)
+        stream_fill(t);
+    return t.buf[t.pos++];
+}
+
+}  // namespace
+
+double binomial_point_literal(int n, int r, int s, int k)
+{
+    if (!valid(n, r, s))
+        return -1.0;
+    if (k < 0 || k > n)
+        return 0.0;
+    if (n > Wanted)
+        Wanted = n;
+    if (s > Wanted)
+        Wanted = s;
+    if (!Record || Record->size < Wanted) {
+        prodlist_free(Record);
+        Record = prodlist_new(Wanted);
+        if (!Record)
+            return -1.0;
+    }
+    prodlist_clear(Record);
+    prodlist_factorial(Record, n, 1);
+    prodlist_factorial(Record, k, -1);
+    prodlist_factorial(Record, n - k, -1);
+    short *e = Record->exponent;
+    // r or s - r may be 1; its exponent lands on entry 1, which is never read.
+    e[r] = static_cast<short>(e[r] + k);
+    e[s] = static_cast<short>(e[s] - k);
+    e[s - r] = static_cast<short>(e[s - r] + (n - k));
+    e[s] = static_cast<short>(e[s] - (n - k));
+    return prodlist_value(Record);
+}
+
+double binomial_tail_literal(int n, int r, int s, int k)
+{
+    if (!valid(n, r, s))
+        return -1.0;
+    if (k < 0)
+        k = 0;
+    // Past the mean plus one every term is smaller than the last, so the
+    // first term that underflows there ends the sum.
+    long m = static_cast<long>(n) * r / s + 1;
+    double sum = 0.0;
+    for (int i = k; i <= n; i++) {
+        double d = binomial_point_literal(n, r, s, i);
+        if (d == -1.0)
+            return -1.0;
+        if (d == 0.0 && i > m)
+            break;
+        sum = sum + d;
+    }
+    return sum;
+}
+
+int binomial_crit_literal(int n, int r, int s, double *p)
+{
+    if (!valid(n, r, s)) {
+        *p = -1.0;
+        return -1;
+    }
+    double sum = 0.0;
+    for (int i = n; i >= 0; i--) {
+        double d = binomial_point_literal(n, r, s, i);
+        if (d == -1.0) {
+            *p = -1.0;
+            return -1;
+        }
+        if (sum + d > *p) {
+            *p = sum;
+            return i + 1;
+        }
+        sum = sum + d;
+    }
+    // Even P(X >= 0) fits under *p: every count qualifies.
+    *p = sum;
+    return 0;
+}
+
+double binomial_point(int n, int r, int s, int k)
+{
+    if (!valid(n, r, s))
+        return -1.0;
+    if (k < 0 || k > n)
+        return 0.0;
+    Walk w;
+    walk_start(w, n, r, s, k);
+    return prodlist_exp(w.estimate);
+}
+
+double binomial_tail(int n, int r, int s, int k)
+{
+    if (!valid(n, r, s))
+        return -1.0;
+    if (k < 0)
+        k = 0;
+    if (k > n)
+        return 0.0;
+    long m = static_cast<long>(n) * r / s + 1;
+    double sum = 0.0;
+    Stream t;
+    stream_start(t, n, r, s, k, 1);
+    for (int i = k; i <= n; i++) {
+        double d = stream_next(t);
+        if (d == 0.0 && i > m)
+            break;
+        sum = sum + d;
+    }
+    return sum;
+}
+
+int binomial_crit(int n, int r, int s, double *p)
+{
+    if (!valid(n, r, s)) {
+        *p = -1.0;
+        return -1;
+    }
+    double sum = 0.0;
+    Stream t;
+    stream_start(t, n, r, s, n, 0);
+    for (int i = n; i >= 0; i--) {
+        double d = stream_next(t);
+        if (sum + d > *p) {
+            *p = sum;
+            return i + 1;
+        }
+        sum = sum + d;
+    }
+    *p = sum;
+    return 0;
+}
+
+int binomial_terms(int n, int r, int s, int from, int to, double *terms)
+{
+    if (!valid(n, r, s) || from < 0 || from > n || to < 0 || to > n)
+        return -1;
+    Stream t;
+    int up = to >= from;
+    stream_start(t, n, r, s, from, up);
+    for (int i = from;; i += up ? 1 : -1) {
+        terms[i] = stream_next(t);
+        if (i == to)
+            break;
+    }
+    return 0;
+}
+
+double binomial_normal_tail(int n, int r, int s, int k)
+{
+    if (n < 1 || r < 1 || r >= s)
+        return -1.0;
+    double p = static_cast<double>(r) / s;
+    double mean = n * p;
+    double sd = std::sqrt((1.0 - p) * mean);
+    double diff = k - mean;
+    // Continuity correction: half a count toward zero, never past it.
+    if (diff < 0) {
+        diff = diff + 0.5;
+        if (diff > 0)
+            diff = 0;
+    } else if (diff > 0) {
+        diff = diff - 0.5;
+        if (diff < 0)
+            diff = 0;
+    }
+    return 1.0 - normal_prob(diff / sd);
+}
+
+int binomial_normal_crit(int n, int r, int s, double x)
+{
+    if (n < 1 || r < 1 || r >= s)
+        return -1;
+    double p = static_cast<double>(r) / s;
+    double mean = n * p;
+    double sd = std::sqrt((1.0 - p) * mean);
+    double z = normal_crit(1.0 - x);
+    return static_cast<int>(z * sd + mean + 0.5);
+}
+
+}  // namespace suite

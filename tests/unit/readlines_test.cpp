@@ -1,0 +1,156 @@
+// Tests of module readlines: lines stored whole whatever their length or
+// bytes, the count, and the stop as soon as one line too many is known.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "suite.h"
+
+using namespace suite;
+
+namespace {
+
+FILE *stream_of(const std::string &bytes)
+{
+    FILE *fp = tmpfile();
+    if (fp == nullptr)
+        return nullptr;
+    fwrite(bytes.data(), 1, bytes.size(), fp);
+    rewind(fp);
+    return fp;
+}
+
+// One call of readlines, its store copied out and freed.
+struct Result {
+    int ret;
+    std::vector<std::string> lines;   // built from the stored lengths
+    std::vector<std::string> cstrs;   // the same lines read up to their NUL
+};
+
+Result read_all(FILE *fp, int maxlines)
+{
+    char **store = nullptr;
+    size_t *lengths = nullptr;
+    Result r;
+    r.ret = readlines(&store, maxlines, fp, &lengths);
+    int stored = r.ret > maxlines ? maxlines : r.ret;
+    for (int i = 0; i < stored; i++) {
+        r.lines.emplace_back(store[i], lengths[i]);
+        r.cstrs.emplace_back(store[i]);
+        free(store[i]);
+    }
+    free(store);
+    free(lengths);
+    return r;
+}
+
+struct Case {
+    const char *what;
+    std::string input;
+    int maxlines;
+    int ret;
+    std::vector<std::string> lines;
+};
+
+TEST(Readlines, CountsAndContents)
+{
+    const std::string l510(510, 'a'), l511(511, 'b'), l512(512, 'c'), l600(600, 'd');
+    const Case cases[] = {
+        {"empty stream", "", 3, 0, {}},
+        {"fewer lines", "one\ntwo\n", 3, 2, {"one", "two"}},
+        {"exactly full", "one\ntwo\nthree\n", 3, 3, {"one", "two", "three"}},
+        {"one line too many", "one\ntwo\nthree\nfour\n", 3, 4, {"one", "two", "three"}},
+        {"many lines too many", "1\n2\n3\n4\n5\n6\n", 3, 4, {"1", "2", "3"}},
+        {"extra empty line counts", "one\ntwo\nthree\n\n", 3, 4, {"one", "two", "three"}},
+        {"last line without newline", "one\ntwo", 3, 2, {"one", "two"}},
+        {"full, last without newline", "1\n2\n3", 3, 3, {"1", "2", "3"}},
+        {"empty lines", "\n\nx\n", 5, 3, {"", "", "x"}},
+        {"blanks kept", "  a b \t\n", 5, 1, {"  a b \t"}},
+        {"only the newline removed", "dos\r\n", 5, 1, {"dos\r"}},
+        {"no room at all", "x\n", 0, 1, {}},
+        {"no room, nothing to read", "", 0, 0, {}},
+        {"line of 510", l510 + "\n", 5, 1, {l510}},
+        {"line of 511", l511 + "\nnext\n", 5, 2, {l511, "next"}},
+        {"line of 512", l512 + "\n", 5, 1, {l512}},
+        {"line of 600", l600 + "\nnext\n", 5, 2, {l600, "next"}},
+        {"line of 600 without newline", l600, 5, 1, {l600}},
+        {"long line beyond the store", "a\n" + l600 + "\n", 1, 2, {"a"}},
+    };
+    for (const auto &c : cases) {
+        FILE *fp = stream_of(c.input);
+        ASSERT_NE(fp, nullptr);
+        Result r = read_all(fp, c.maxlines);
+        fclose(fp);
+        EXPECT_EQ(r.ret, c.ret) << c.what;
+        EXPECT_EQ(r.lines, c.lines) << c.what;
+        EXPECT_EQ(r.cstrs, c.lines) << c.what;   // each ends with a NUL
+    }
+}
+
+TEST(Readlines, NulBytesKeepTheirLength)
+{
+    const std::string input("ab\0cd\n\0\nx\0\n", 11);
+    FILE *fp = stream_of(input);
+    ASSERT_NE(fp, nullptr);
+    Result r = read_all(fp, 5);
+    fclose(fp);
+    ASSERT_EQ(r.ret, 3);
+    const std::vector<std::string> want = {std::string("ab\0cd", 5), std::string("\0", 1),
+                                           std::string("x\0", 2)};
+    EXPECT_EQ(r.lines, want);
+}
+
+TEST(Readlines, LengthsAreOptional)
+{
+    FILE *fp = stream_of("one\ntwo\n");
+    ASSERT_NE(fp, nullptr);
+    char **store = nullptr;
+    ASSERT_EQ(readlines(&store, 4, fp), 2);
+    fclose(fp);
+    EXPECT_STREQ(store[0], "one");
+    EXPECT_STREQ(store[1], "two");
+    free(store[0]);
+    free(store[1]);
+    free(store);
+}
+
+// Only the existence of the extra line is established: the stream is left at
+// its start, so nothing of it (nor after it) is consumed.
+TEST(Readlines, ExtraLineIsLeftUnread)
+{
+    const std::string rest = "EXTRA " + std::string(700, 'e') + "\nmore\n";
+    const std::string input = "l1\nl2\n" + rest;
+    FILE *fp = stream_of(input);
+    ASSERT_NE(fp, nullptr);
+    char **store = nullptr;
+    ASSERT_EQ(readlines(&store, 2, fp), 3);
+    EXPECT_EQ(ftell(fp), 6L);
+    std::string after;
+    int ch;
+    while ((ch = getc(fp)) != EOF)
+        after += static_cast<char>(ch);
+    EXPECT_EQ(after, rest);
+    fclose(fp);
+    free(store[0]);
+    free(store[1]);
+    free(store);
+}
+
+// A stale error number from some earlier call must not turn the end of the
+// stream into an out-of-storage failure.
+TEST(Readlines, EndOfStreamIsNotAnErrorWhateverErrnoHeld)
+{
+    FILE *fp = stream_of("a\nb\n");
+    ASSERT_NE(fp, nullptr);
+    errno = ENOMEM;
+    Result r = read_all(fp, 5);
+    fclose(fp);
+    EXPECT_EQ(r.ret, 2);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"a", "b"}));
+}
+
+}  // namespace
