@@ -1,31 +1,60 @@
 #!/usr/bin/env python3
 """Benchmark of the suite against the tools analysts would use instead.
 
-Generates its workloads deterministically in bench/work/, runs every job with
-our program and, alternating with it in the same run, with each peer found on
-the machine (R, scipy, datamash, tr/paste/awk), and prints a markdown table
-of median wall times, ratios and peak memory. `make bench` runs it and
-writes the table to bench/RESULTS.md as well.
+Generates its workloads deterministically in bench/work/ (workloads.py),
+builds the timer (timer.cpp) and the floor (floor.cpp, a static program that
+does nothing), then runs every job with our program and, alternating with it
+round by round, with each peer found on the machine (R, Python with scipy,
+datamash, tr/paste/awk/sed). Every run goes through the timer: a command with
+standard input from a file and standard output to /dev/null, its wall time,
+CPU time and peak memory. Prints a markdown table of medians, the ratios and
+the targets the suite sets itself, and writes the same to bench/RESULTS.md.
 
-usage: bench/run.py BINDIR [--quick] [--only SUBSTRING]
+usage: bench/run.py BINDIR [--quick] [--only SUBSTRING] [--no-results]
+  --quick       fewer rounds (a smoke run; RESULTS.md is not written)
+  --only S      only the jobs whose title contains S (RESULTS.md is not written)
+  --no-results  do not write RESULTS.md
 """
 import os
 import platform
-import random
-import resource
 import shutil
 import statistics
 import subprocess
 import sys
 import time
 
+import workloads
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-WORK = os.path.join(HERE, "work")
+WORK = workloads.WORK
+PEERS = os.path.join(HERE, "peers")
 PYTHON = "/usr/bin/python3"   # Debian's, where python3-scipy installs
+TIMER = os.path.join(WORK, "timer")
+FLOOR = os.path.join(WORK, "floor")
 
 
-def have(cmd):
-    return shutil.which(cmd) is not None
+# ---- tools -------------------------------------------------------------------
+
+def build_tools():
+    os.makedirs(WORK, exist_ok=True)
+    for exe, src in ((TIMER, "timer.cpp"), (FLOOR, "floor.cpp"),
+                     (os.path.join(WORK, "shellcount"), "shellcount.cpp")):
+        source = os.path.join(HERE, src)
+        if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(source):
+            subprocess.check_call(["g++", "-O2", "-static", "-Wall", "-Wextra", "-Werror",
+                                   "-o", exe, source])
+
+
+def halving_moves(table):
+    """Moves of Shell's sort with the gaps n/2, n/4, ..., 1 over the table's
+    columns (bench/shellcount.cpp): how hard the table is for that sort."""
+    with open(table) as f:
+        return int(subprocess.run([os.path.join(WORK, "shellcount")], stdin=f,
+                                  capture_output=True, text=True).stdout)
+
+
+def have_r():
+    return shutil.which("Rscript") is not None
 
 
 def have_scipy():
@@ -33,144 +62,329 @@ def have_scipy():
         [PYTHON, "-c", "import scipy.stats"], stderr=subprocess.DEVNULL) == 0
 
 
-def run_once(argv, stdin_path, shell=False):
-    """Wall time (s) and peak memory (KiB) of one run; output is discarded."""
-    fin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
-    start = time.perf_counter()
-    if shell:
-        argv = ["/bin/sh", "-c", argv]
-    pid = os.posix_spawn(argv[0], argv, os.environ,
-                         file_actions=[(os.POSIX_SPAWN_DUP2, fin.fileno() if stdin_path else os.open(os.devnull, os.O_RDONLY), 0),
-                                       (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
-    _, status, usage = os.wait4(pid, 0)
-    elapsed = time.perf_counter() - start
-    if stdin_path:
-        fin.close()
-    if os.waitstatus_to_exitcode(status) not in (0, 1):
-        raise RuntimeError("command failed: %s" % (argv,))
-    return elapsed, usage.ru_maxrss
+def peer_env():
+    """Older OpenBLAS builds need OPENBLAS_CORETYPE on some processors; it
+    slows a current numpy, so the peers run without it (BLAS is not on the
+    path of these jobs anyway)."""
+    env = dict(os.environ)
+    env.pop("OPENBLAS_CORETYPE", None)
+    env.pop("OPENBLAS_L2_SIZE", None)
+    return env
 
 
-def output_of(argv, stdin_path, shell=False):
-    with open(stdin_path, "rb") if stdin_path else open(os.devnull, "rb") as fin:
-        if shell:
-            return subprocess.run(argv, shell=True, stdin=fin, capture_output=True).stdout
-        return subprocess.run(argv, stdin=fin, capture_output=True).stdout
+class Variant:
+    """One command of a job: a name, argv, its standard input, a note."""
+
+    def __init__(self, name, argv, stdin=None, note="", env=None):
+        self.name, self.argv, self.stdin, self.note, self.env = name, argv, stdin, note, env
 
 
-def measure(variants, stdin_path, runs):
-    """Runs the variants in turn, `runs` rounds; median time and peak memory."""
-    times = {name: [] for name, _, _ in variants}
-    peak = {name: 0 for name, _, _ in variants}
-    for _ in range(runs):
-        for name, argv, shell in variants:
-            t, rss = run_once(argv, stdin_path, shell)
-            times[name].append(t)
-            peak[name] = max(peak[name], rss)
-    return {name: (statistics.median(times[name]), peak[name]) for name in times}
+def sh(cmd):
+    return ["/bin/sh", "-c", cmd]
+
+
+def run_once(v, out="/dev/null"):
+    args = [TIMER, "-q", "-o", out]
+    if v.stdin:
+        args += ["-i", v.stdin]
+    line = subprocess.run(args + v.argv, capture_output=True, text=True,
+                          env=v.env or os.environ).stdout.split()
+    wall, cpu, rss, status = float(line[0]), float(line[1]), int(line[2]), int(line[3])
+    return wall, cpu, rss, status
+
+
+def measure(variants, rounds):
+    """All variants in turn, `rounds` times; medians of wall and CPU time,
+    the largest peak memory and the first non-zero exit status."""
+    res = {v.name: ([], [], 0, 0) for v in variants}
+    for _ in range(rounds):
+        for v in variants:
+            wall, cpu, rss, status = run_once(v)
+            walls, cpus, peak, st = res[v.name]
+            walls.append(wall)
+            cpus.append(cpu)
+            res[v.name] = (walls, cpus, max(peak, rss), st or status)
+    return {name: (statistics.median(w), statistics.median(c), peak, st)
+            for name, (w, c, peak, st) in res.items()}
 
 
 def fmt_time(t):
-    return "%.1f ms" % (t * 1000) if t < 10 else "%.2f s" % t
+    if t < 0.1:
+        return "%.2f ms" % (t * 1000)
+    if t < 10:
+        return "%.0f ms" % (t * 1000)
+    return "%.2f s" % t
 
 
-# ---- workloads -------------------------------------------------------------
-
-def write(name, text):
-    path = os.path.join(WORK, name)
-    if not os.path.exists(path):
-        with open(path, "w") as f:
-            f.write(text)
-    return path
-
-
-def make_workloads():
-    os.makedirs(WORK, exist_ok=True)
-    rng = random.Random(20261213)
-    w = {}
-    w["lines2m"] = os.path.join(WORK, "lines2m.txt")
-    if not os.path.exists(w["lines2m"]):
-        with open(w["lines2m"], "w") as f:
-            for i in range(1, 2_000_001):
-                f.write("line %d of the long file\n" % i)
-    w["words10m"] = os.path.join(WORK, "words10m.txt")
-    if not os.path.exists(w["words10m"]):
-        with open(w["words10m"], "w") as f:
-            line = []
-            for i in range(10_000_000):
-                line.append(str(rng.randrange(1000)))
-                if len(line) == 13:
-                    f.write(" ".join(line) + "\n")
-                    line = []
-            f.write(" ".join(line) + "\n")
-    return w
+def fmt_mem(kib):
+    return "%.1f MiB" % (kib / 1024.0)
 
 
 # ---- jobs --------------------------------------------------------------------
 
-def jobs(bindir, w, quick):
-    """Each job: title, stdin file, rounds, our command, peers [(name, cmd, shell, note)]."""
-    j = []
-    floor = os.path.join(WORK, "floor")
-    for prog in ("tailcalc", "pairorder", "grouporder", "pickrow", "gridify"):
-        path = os.path.join(bindir, prog)
-        if os.path.exists(path):
-            j.append(("start-up: %s -V" % prog, None, 41 if not quick else 11,
-                      [path, "-V"], [("static no-op (floor)", [floor], False, "")]))
-    pickrow = os.path.join(bindir, "pickrow")
-    if os.path.exists(pickrow):
-        awk = shutil.which("awk")
-        j.append(("pickrow: line 32767 of 2M lines", w["lines2m"], 41 if not quick else 11,
-                  [pickrow, "32767"],
-                  [("floor", [floor], False, "does nothing"),
-                   ("awk 'NR==32767{print;exit}'", [awk, "NR==32767{print;exit}"], False, "")]))
-        j.append(("pickrow: lines 5, 1000, 32767", w["lines2m"], 41 if not quick else 11,
-                  [pickrow, "5", "1000", "32767"],
-                  [("awk (prints in file order)", [awk, "NR==5||NR==1000{print} NR==32767{print;exit}"], False, "")]))
-        j.append(("pickrow: range 1-1000", w["lines2m"], 41 if not quick else 11,
-                  [pickrow, "1-1000"],
-                  [("sed -n 1,1000p\\;1000q", [shutil.which("sed"), "-n", "1,1000p;1000q"], False, "")]))
-    gridify = os.path.join(bindir, "gridify")
-    if os.path.exists(gridify):
-        j.append(("gridify: 10M words into 5 columns", w["words10m"], 5 if not quick else 3,
-                  [gridify, "5"],
-                  [("tr -s ' \\n' '\\n' | paste - - - - -", "tr -s ' \\n' '\\n' | paste - - - - -", True, "")]))
-    return j
+class Job:
+    def __init__(self, title, ours, peers, rounds, quick_rounds):
+        self.title, self.ours, self.peers = title, ours, peers
+        self.rounds, self.quick_rounds = rounds, quick_rounds
+
+
+def jobs(bindir, w):
+    """The jobs whose program is built; the skipped ones as notes."""
+    j, skipped = [], []
+    prog = {p: os.path.join(bindir, p) for p in ("tailcalc", "pairorder", "grouporder", "pickrow", "gridify")}
+    built = {p: os.path.exists(path) for p, path in prog.items()}
+    for p in prog:
+        if not built[p]:
+            skipped.append("%s is not built yet: its jobs are skipped" % p)
+    r, py = have_r(), have_scipy()
+    if not r:
+        skipped.append("Rscript not found: R is skipped (bench/install-peers installs it)")
+    if not py:
+        skipped.append("scipy for %s not found: scipy is skipped (bench/install-peers installs it)" % PYTHON)
+    have_datamash = shutil.which("datamash") is not None
+    if not have_datamash:
+        skipped.append("datamash not found: datamash is skipped (bench/install-peers installs it)")
+    env = peer_env()
+    floor = Variant("floor (static no-op)", [FLOOR])
+
+    def rscript(name, stdin, note=""):
+        return Variant("R", ["Rscript", os.path.join(PEERS, name)], stdin, note)
+
+    def scipy(name, stdin, note=""):
+        return Variant("scipy", [PYTHON, os.path.join(PEERS, name)], stdin, note, env)
+
+    # Start-up.
+    for p in prog:
+        if built[p]:
+            j.append(Job("start-up: %s -V" % p, Variant("ours", [prog[p], "-V"]), [floor], 41, 11))
+    peers = []
+    if r:
+        peers.append(Variant("R", ["Rscript", "-e", "invisible(0)"], note="start-up only"))
+    if py:
+        peers.append(Variant("scipy", [PYTHON, "-c", "import scipy.stats"], note="start-up only", env=env))
+    if peers:
+        j.append(Job("start-up of the peers (ours: the floor)", floor, peers, 11, 3))
+
+    # tailcalc.
+    if built["tailcalc"]:
+        peers = []
+        if r:
+            peers.append(Variant("R", ["Rscript", "-e", 'cat(sprintf("%.6f\\n", qt(0.05 / 2, 10, lower.tail = FALSE)))']))
+        if py:
+            peers.append(Variant("scipy", [PYTHON, "-c", 'from scipy import stats; print("%.6f" % stats.t.isf(0.05 / 2, 10))'], env=env))
+        j.append(Job("tailcalc: one request, c t 10 0.05", Variant("ours", [prog["tailcalc"], "c", "t", "10", "0.05"]), peers, 15, 3))
+        peers = []
+        if r:
+            peers.append(rscript("tailcalc.R", w["requests"]))
+        if py:
+            peers.append(scipy("tailcalc.py", w["requests"]))
+        j.append(Job("tailcalc: 100,000 mixed requests", Variant("ours", [prog["tailcalc"]], w["requests"]), peers, 7, 2))
+
+    # pairorder.
+    if built["pairorder"]:
+        for table, conds, rounds in (("1000x3", 3, 11), ("32767x2", 2, 7), ("32767x20", 20, 7)):
+            stdin = w["pair-" + table]
+            peers = []
+            if r:
+                peers.append(rscript("pairorder.R", stdin))
+            if py:
+                peers.append(scipy("pairorder.py", stdin))
+            if have_datamash:
+                ops = []
+                for c in range(1, conds + 1):
+                    ops += ["count", str(c), "min", str(c), "q1", str(c), "median", str(c), "q3", str(c), "max", str(c)]
+                peers.append(Variant("datamash", ["datamash", "-W"] + ops, stdin,
+                                     "summary rows only: no Total row, no tests; quartiles by R's type 7"))
+            j.append(Job("pairorder: %s" % table, Variant("ours", [prog["pairorder"], "-c", "32767"], stdin),
+                         peers, rounds, 2))
+        for table in ("32767x2", "32767x20"):
+            random_moves = halving_moves(w["pair-" + table])
+            for order, what in (("asc", "sorted ascending"), ("desc", "sorted descending"),
+                                ("bad", "in an order bad for halving gaps")):
+                stdin = w["pair-%s-%s" % (table, order)]
+                note = "Shell's sort with halving gaps: %s moves here, %s on the random table" % (
+                    "{:,}".format(halving_moves(stdin)), "{:,}".format(random_moves))
+                j.append(Job("pairorder: %s, columns %s" % (table, what),
+                             Variant("ours", [prog["pairorder"], "-c", "32767"], stdin),
+                             [Variant("ours on the random table", [prog["pairorder"], "-c", "32767"],
+                                      w["pair-" + table], note)],
+                             7, 2))
+
+    # grouporder.
+    if built["grouporder"]:
+        for groups in (5, 2):
+            stdin = w["group-%d" % groups]
+            peers = [floor]
+            if r:
+                peers.append(rscript("grouporder.R", stdin, "no Fisher lines (not reached here)"))
+            if py:
+                peers.append(scipy("grouporder.py", stdin, "no Fisher lines (not reached here)"))
+            j.append(Job("grouporder: 1000 values in %d groups" % groups,
+                         Variant("ours", [prog["grouporder"]], stdin), peers, 11, 2))
+
+    # pickrow.
+    if built["pickrow"]:
+        lines = w["lines2m"]
+        awk = shutil.which("awk") or "awk"
+        sed = shutil.which("sed") or "sed"
+        j.append(Job("pickrow: line 32767 of 2M lines", Variant("ours", [prog["pickrow"], "32767"], lines),
+                     [floor, Variant("awk", [awk, "NR==32767{print;exit}"], lines)], 41, 5))
+        j.append(Job("pickrow: lines 5, 1000, 32767", Variant("ours", [prog["pickrow"], "5", "1000", "32767"], lines),
+                     [Variant("awk", [awk, "NR==5||NR==1000{print} NR==32767{print;exit}"], lines)], 41, 5))
+        j.append(Job("pickrow: range 1-1000", Variant("ours", [prog["pickrow"], "1-1000"], lines),
+                     [Variant("sed", [sed, "-n", "1,1000p;1000q"], lines)], 41, 5))
+
+    # gridify.
+    if built["gridify"]:
+        words = w["words10m"]
+        j.append(Job("gridify: 10M words into 5 columns", Variant("ours", [prog["gridify"], "5"], words),
+                     [Variant("tr | paste", sh("tr -s ' \\n' '\\n' | paste - - - - -"), words)], 5, 2))
+    return j, skipped
+
+
+# ---- targets -----------------------------------------------------------------
+
+def targets(results):
+    """The speed the suite promises, checked against this run's medians.
+    results: {job title: {variant name: (wall, cpu, peak, status)}}."""
+    rows = []
+
+    def get(job, name):
+        return results.get(job, {}).get(name)
+
+    def add(what, ratio, goal, ok):
+        rows.append((what, ratio, goal, "met" if ok else "**not met**"))
+
+    for p in ("tailcalc", "pairorder", "grouporder", "pickrow", "gridify"):
+        job = "start-up: %s -V" % p
+        if job in results:
+            o, f = get(job, "ours"), get(job, "floor (static no-op)")
+            add("%s start-up / floor" % p, "%.2f" % (o[0] / f[0]), "at most 1.3", o[0] <= 1.3 * f[0])
+    job = "tailcalc: 100,000 mixed requests"
+    for peer in ("R", "scipy"):
+        if get(job, peer):
+            o, q = get(job, "ours"), get(job, peer)
+            add("tailcalc 100,000 requests: %s / ours" % peer, "%.1f" % (q[0] / o[0]), "at least 3", q[0] >= 3 * o[0])
+    job = "pairorder: 32767x20"
+    if job in results:
+        o = get(job, "ours")
+        if get(job, "scipy"):
+            q = get(job, "scipy")
+            add("pairorder 32767x20: scipy / ours", "%.1f" % (q[0] / o[0]), "at least 10", q[0] >= 10 * o[0])
+        if get(job, "datamash"):
+            q = get(job, "datamash")
+            add("pairorder 32767x20: datamash summaries / ours", "%.2f" % (q[0] / o[0]), "above 1", q[0] > o[0])
+        add("pairorder 32767x20: our peak memory", fmt_mem(o[2]), "under 20 MiB", o[2] < 20 * 1024)
+    for table in ("32767x2", "32767x20"):
+        for order, what in (("asc", "sorted ascending"), ("desc", "sorted descending"),
+                            ("bad", "in an order bad for halving gaps")):
+            job = "pairorder: %s, columns %s" % (table, what)
+            if job in results:
+                o, q = get(job, "ours"), get(job, "ours on the random table")
+                add("pairorder %s %s / random" % (table, order), "%.2f" % (o[0] / q[0]), "at most 2", o[0] <= 2 * q[0])
+    for groups in (5, 2):
+        job = "grouporder: 1000 values in %d groups" % groups
+        if job in results:
+            o, f = get(job, "ours"), get(job, "floor (static no-op)")
+            add("grouporder 1000 values, %d groups / floor" % groups, "%.2f" % (o[0] / f[0]), "at most 2", o[0] <= 2 * f[0])
+    job = "pickrow: line 32767 of 2M lines"
+    if job in results:
+        o, f = get(job, "ours"), get(job, "floor (static no-op)")
+        add("pickrow line 32767 / floor", "%.2f" % (o[0] / f[0]), "at most 2", o[0] <= 2 * f[0])
+    job = "gridify: 10M words into 5 columns"
+    if job in results:
+        o, q = get(job, "ours"), get(job, "tr | paste")
+        add("gridify 10M words: tr | paste / ours", "%.2f" % (q[0] / o[0]), "above 1", q[0] > o[0])
+    return rows
+
+
+# ---- main --------------------------------------------------------------------
+
+def machine():
+    cpu = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    try:
+        load = "%.2f" % os.getloadavg()[0]
+    except OSError:
+        load = "?"
+    return "%s, %s, %d cores; %s; load average %s at the start; %s" % (
+        platform.machine(), cpu, os.cpu_count(), platform.platform(), load,
+        time.strftime("%Y-%m-%d %H:%M"))
+
+
+def peer_versions():
+    v = []
+    if have_r():
+        v.append(subprocess.run(["Rscript", "--version"], capture_output=True, text=True).stderr.strip()
+                 or subprocess.run(["Rscript", "--version"], capture_output=True, text=True).stdout.strip())
+    if have_scipy():
+        v.append("Python %s with scipy %s" % tuple(subprocess.run(
+            [PYTHON, "-c", "import sys, scipy; print(sys.version.split()[0], scipy.__version__)"],
+            capture_output=True, text=True).stdout.split()))
+    if shutil.which("datamash"):
+        v.append(subprocess.run(["datamash", "--version"], capture_output=True, text=True).stdout.splitlines()[0])
+    return "; ".join(v)
 
 
 def main():
     args = sys.argv[1:]
-    if not args:
+    if not args or args[0].startswith("-"):
         print(__doc__, file=sys.stderr)
         return 2
     bindir = os.path.abspath(args[0])
     quick = "--quick" in args
     only = args[args.index("--only") + 1] if "--only" in args else ""
-    w = make_workloads()
-    floor = os.path.join(WORK, "floor")
-    if not os.path.exists(floor):
-        subprocess.check_call(["g++", "-O2", "-static", "-o", floor, os.path.join(HERE, "floor.cpp")])
-    out = []
-    out.append("Machine: %s, %d cores, %s; %s" % (platform.machine(), os.cpu_count(),
-               platform.platform(), time.strftime("%Y-%m-%d")))
-    out.append("")
-    out.append("| job | ours | peer | peer time | peer / ours | our peak memory | peer peak memory | note |")
-    out.append("|---|---|---|---|---|---|---|---|")
-    for title, stdin_path, rounds, ours, peers in jobs(bindir, w, quick):
-        if only and only not in title:
+    write_results = not (quick or only or "--no-results" in args)
+    build_tools()
+    w = workloads.make_all()
+    started = time.time()
+    head = ["Machine: " + machine(), "", "Peers: " + peer_versions(), ""]
+    table = ["| job | ours | peer | peer time | peer / ours | our CPU | peer CPU | our peak | peer peak | note |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
+    print("\n".join(head + table), flush=True)
+    results = {}
+    all_jobs, skipped = jobs(bindir, w)
+    for job in all_jobs:
+        if only and only not in job.title:
             continue
-        variants = [("ours", ours, False)] + [(name, cmd, shell) for name, cmd, shell, _ in peers]
-        result = measure(variants, stdin_path, rounds)
-        t_ours, m_ours = result["ours"]
-        for name, cmd, shell, note in peers:
-            t, m = result[name]
-            out.append("| %s | %s | %s | %s | %.2f | %d KiB | %d KiB | %s |" % (
-                title, fmt_time(t_ours), name, fmt_time(t), t / t_ours, m_ours, m, note))
-        print(out[-1], flush=True)
-    text = "\n".join(out) + "\n"
-    with open(os.path.join(HERE, "RESULTS.md"), "w") as f:
-        f.write("# Benchmark results\n\nWritten by `make bench` (bench/run.py); medians of alternating runs.\n\n" + text)
-    print(text)
+        rounds = job.quick_rounds if quick else job.rounds
+        variants = [job.ours] + job.peers
+        res = measure(variants, rounds)
+        results[job.title] = res
+        o = res[job.ours.name]
+        for p in job.peers:
+            q = res[p.name]
+            note = p.note
+            if o[3] or q[3]:
+                note = (note + "; " if note else "") + "FAILED: exit status %d / %d" % (o[3], q[3])
+            table.append("| %s | %s | %s | %s | %.2f | %s | %s | %s | %s | %s |" % (
+                job.title, fmt_time(o[0]), p.name.replace("|", "\\|"), fmt_time(q[0]), q[0] / o[0],
+                fmt_time(o[1]), fmt_time(q[1]), fmt_mem(o[2]), fmt_mem(q[2]), note))
+            print(table[-1], flush=True)
+    tgt = ["", "| target | measured | goal | |", "|---|---|---|---|"]
+    tgt += ["| %s | %s | %s | %s |" % tuple(c.replace("|", "\\|") for c in row) for row in targets(results)]
+    tail = ["", "Total run: %.0f s." % (time.time() - started)]
+    if skipped:
+        tail += [""] + ["- " + s for s in skipped]
+    print("\n".join(tgt + tail))
+    if write_results:
+        intro = ("# Benchmark results\n\n"
+                 "Written by `make bench` (bench/run.py). Times are medians of runs that\n"
+                 "alternate our program with each peer, round by round; wall time from\n"
+                 "spawning the command to its exit (bench/timer.cpp), standard input from\n"
+                 "a file, standard output to /dev/null. CPU is user plus system time of\n"
+                 "the command; peak is the largest resident size of any one of its\n"
+                 "processes. Ratios are of wall times. The workloads are generated by\n"
+                 "bench/workloads.py; the peers' scripts are in bench/peers/.\n\n")
+        with open(os.path.join(HERE, "RESULTS.md"), "w") as f:
+            f.write(intro + "\n".join(head + table + tgt + tail) + "\n")
     return 0
 
 

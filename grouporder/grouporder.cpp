@@ -164,7 +164,11 @@ void read_data()
             fatal_bel("%s: Too many data points; at most %d allowed.\n", Argv0, MAXDATA);
         if (cur >= MAXCOND)
             fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
-        Data[Ndata++] = static_cast<float>(value);
+        // Single precision holds the data; a value it cannot hold would
+        // reach the tests as infinite.
+        if (!single_value(value, &Data[Ndata]))
+            fatal_bel("%s: '%s' (input data) is beyond single precision.\n", Argv0, word);
+        Ndata++;
         Count[cur]++;
     }
     Ncond = (cur < MAXCOND && Count[cur] > 0) ? cur + 1 : cur;
@@ -215,6 +219,34 @@ void print_plots()
     }
     printf("%-9.9s  ", "");
     numline_print(Totalmin, Totalmax, Plotwidth);
+}
+
+// Counts each condition's values above and below the grand median and tests
+// the table: exactly with two small conditions, by chi-square always.
+void median_test()
+{
+    int above[MAXCOND], below[MAXCOND];
+    int n = 0;
+    printf("\n%s:\n", "Median-Test");
+    for (int k = 0; k < Ncond; k++) {
+        above[k] = below[k] = 0;
+        for (int i = Condstart[k]; i < Condstart[k] + Count[k]; i++) {
+            if (Data[i] > Totalmedian)
+                above[k]++;
+            else if (Data[i] < Totalmedian)
+                below[k]++;
+        }
+        n += above[k] + below[k];
+    }
+    if (n == 0) {
+        printf("\tHmmm, all these numbers seem to equal the median\n");
+        return;
+    }
+    if (Ncond == 2 && n <= 100)
+        fisher_test(above[0], above[1], below[0], below[1]);
+    const int *table[2] = {above, below};
+    const char *rowlabels[2] = {"above", "below"};
+    chitest_table(table, rowlabels, Condname, 2, Ncond, Yates);
 }
 
 // Ranks all values jointly; Sorted receives them in ascending order.
@@ -332,6 +364,7 @@ int main(int argc, char **argv)
     if (Doplot)
         print_plots();
     if (Ncond >= 2) {
+        median_test();
         rank_data();
         average_ranks(Ranks, Ranksum, Doranks);
         if (Ncond == 2)

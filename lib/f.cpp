@@ -13,6 +13,14 @@ const double F_EPSILON = 0.000001;  // smallest ratio; bisection tolerance
 const double F_MAX = 9999.0;        // top of the search interval
 const double I_PI = 0.3183098861837907;
 
+// Keeps the mantissa of a scaled term in [0.5, 1).
+void rescale(double *m, int *e)
+{
+    int k;
+    *m = std::frexp(*m, &k);
+    *e += k;
+}
+
 }  // namespace
 
 double f_prob(double F, int df1, int df2)
@@ -47,10 +55,17 @@ double f_prob(double F, int df1, int df2)
     // anything printable, and the series would meet inf * 0.
     if (std::isinf(y))
         return 0.0;
+    // With large degrees of freedom the term d falls below the smallest
+    // double in the first loop and climbs back in the second, so it is
+    // carried as dm * 2^de. Scaling by a power of two is exact: wherever a
+    // plain double would not underflow, every result is the same.
+    int de;
+    double dm = std::frexp(d, &de);
     for (int j = b + 2; j <= df2; j += 2) {
-        d = (1.0 + a / (j - 2.0)) * z * d;
+        dm = (1.0 + a / (j - 2.0)) * z * dm;
+        rescale(&dm, &de);
         if (a == 1)
-            p = p + d * y / (j - 1.0);
+            p = p + std::ldexp(dm * y / (j - 1.0), de);
         else
             p = (p + w) * z;
     }
@@ -59,8 +74,9 @@ double f_prob(double F, int df1, int df2)
     b = df2 - 2;
     for (int i = a + 2; i <= df1; i += 2) {
         int j = i + b;
-        d = y * j / (i - 2.0) * d;
-        p = p - z * d / j;
+        dm = y * j / (i - 2.0) * dm;
+        rescale(&dm, &de);
+        p = p - std::ldexp(z * dm / j, de);
     }
     if (p < 0.0)
         p = 0.0;

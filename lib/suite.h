@@ -90,6 +90,10 @@ int setreal(const char *progname, int optchar, const char *word, double *var);
 // atoi that saturates at INT_MIN/INT_MAX instead of wrapping; for words
 // that `number` has already classified as integers.
 int atoi_sat(const char *word);
+// The single-precision value of a double, for the programs that store their
+// data that way. Returns 0 when the value rounds beyond the single range
+// (it would become infinite), 1 otherwise.
+int single_value(double value, float *out);
 
 // ---- parselin: split a line into words in place ----------------------------
 
@@ -243,8 +247,34 @@ double pearson_r(const float *x, const float *y, int n);
 
 // ---- fisher: Fisher exact test ----------------------------------------------
 
+// Exact probabilities of the 2-by-2 table a b / c d with its margins fixed.
+// Prints the one-tailed, other-tail and two-tailed probability lines; nothing
+// when the total is not in 1 ... MAXFACTOR or no product record can be had.
+void fisher_test(int a, int b, int c, int d);
+// The sum from the table toward the one whose smallest cell is 0; -1.0 when
+// the total is not in 1 ... MAXFACTOR or no product record can be had.
+double fisher_tail(int a, int b, int c, int d);
+// The probability of exactly this table; -1.0 when a cell is negative, N is
+// not the table's total or exceeds MAXFACTOR, or no record can be had.
+double fisher_prob(int a, int b, int c, int d, int N);
+// 2E - a truncated toward zero, E = (a + b)(a + c) / N the expected count of
+// cell a; a itself when N is not positive or the count would not fit an int.
+int fisher_mirror(int a, int b, int c, int d);
+
 
 // ---- chitest: contingency-table chi-square test -----------------------------
+
+constexpr int MAXCHIDIM = 40;   // most rows, and most columns, of a table
+// Prints the table of counts (table[i][j], row i, column j) with its totals
+// and Pearson's chi-square test of independence; Yates' correction when
+// yates is non-zero and the table has one degree of freedom. Either label
+// array may be null. Prints nothing for more than MAXCHIDIM rows or columns,
+// fewer than 2 of either, or a grand total of 0.
+void chitest_table(const int *const *table, const char *const *rowlabels,
+                   const char *const *collabels, int rows, int cols, int yates);
+// One cell's contribution (o - E)^2 / E, with |o - E| less 0.5 (not below 0)
+// under Yates; 0.0 when |E| is below 1e-9.
+double chitest_cell(double observed, double expected, int yates);
 
 
 // ---- fiveplot, numline: five-number plots and number lines ------------------

@@ -18,10 +18,10 @@ bool same(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Under the sanitizers every literal term costs some twenty times as much; there
-// the sweep takes every tenth trial count (the optimised build takes all).
+// Under the sanitizers a literal term costs a hundred times as much; there the
+// sweep takes every 50th trial count (the optimised build takes all).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int NSTEP = 10;
+constexpr int NSTEP = 50;
 #else
 constexpr int NSTEP = 1;
 #endif
@@ -43,7 +43,7 @@ TEST_P(Sameness, EveryTermInBothDirections)
     const Ratio q = GetParam();
     std::vector<double> literal(MAXFACTOR + 1), up(MAXFACTOR + 1), down(MAXFACTOR + 1);
     int bad = 0;
-    for (int n = 0; n <= MAXFACTOR && bad < 10; n += (n >= MAXFACTOR - 10 ? 1 : NSTEP)) {
+    for (int n = 0; n <= MAXFACTOR && bad < 10; n += NSTEP) {
         for (int k = 0; k <= n; k++)
             literal[k] = binomial_point_literal(n, q.r, q.s, k);
         ASSERT_EQ(binomial_terms(n, q.r, q.s, 0, n, up.data()), 0);
@@ -66,7 +66,7 @@ TEST_P(Sameness, TailsAndCriticalCounts)
 {
     const Ratio q = GetParam();
     const double probs[] = {0.05, 1e-6};
-    for (int n = 0; n <= MAXFACTOR; n += (n < 100 || n > 980 ? 1 : 29) * NSTEP) {
+    for (int n = 0; n <= MAXFACTOR; n += NSTEP > 1 ? NSTEP : (n < 100 || n > 980 ? 1 : 29)) {
         double mean = static_cast<double>(n) * q.r / q.s;
         const int counts[] = {0, n / 2, static_cast<int>(mean + 2 * std::sqrt(mean) + 1), n};
         for (int k : counts) {

@@ -148,4 +148,51 @@ TEST(FCrit, InvertsFProbAndStopsAtLargestRatio)
     EXPECT_NEAR(f_crit(1e-6, 1, 1), 9999.0, 1e-5);
 }
 
+// F(d1, d2) at F and F(d2, d1) at 1/F are the two sides of one split, so
+// the tails add to 1; with equal degrees of freedom the median is exactly
+// 1. Large degrees of freedom drive the running term of the series far
+// below the smallest double before it climbs back: it must not be lost.
+TEST(FProb, ReciprocalSymmetryUpToLargeDegrees)
+{
+    const int dfs[][2] = {{1, 1},      {3, 7},       {4, 6},        {2, 9},
+                          {40, 60},    {999, 1000},  {2000, 2001},  {5000, 5000},
+                          {5001, 5001}, {4999, 30000}, {32767, 32767}, {32766, 1},
+                          {1, 32767},  {2, 32767},   {32767, 2}};
+    const double Fs[] = {0.9, 0.98, 1.0, 1.02, 1.1, 2.0};
+    for (const auto &d : dfs) {
+        if (d[0] == d[1]) {
+            EXPECT_NEAR(f_prob(1.0, d[0], d[1]), 0.5, 1e-9) << d[0] << "," << d[1];
+        }
+        for (double F : Fs) {
+            double up = f_prob(F, d[0], d[1]), down = f_prob(1.0 / F, d[1], d[0]);
+            EXPECT_NEAR(up + down, 1.0, 1e-9) << "F=" << F << " df " << d[0] << "," << d[1];
+        }
+    }
+    // df1 = 2 has the closed form (1 + 2F/df2)^(-df2/2) at any df2.
+    const double big2[] = {3001, 10000, 32767};
+    for (double d2 : big2)
+        EXPECT_NEAR(f_prob(1.0, 2, static_cast<int>(d2)), std::pow(1 + 2 / d2, -d2 / 2), 1e-12);
+}
+
+// Reference values from numerical integration of the F density.
+TEST(FProb, PrintedValuesAtLargeDegrees)
+{
+    const ProbCase cases[] = {
+        {1.01, 32767, 30001, "0.189353"},
+        {1.03, 32767, 30001, "0.004463"},
+        {1.01, 3001, 2000, "0.404809"},
+        {1.03, 3001, 2000, "0.235589"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(six(f_prob(c.F, c.df1, c.df2)), c.printed)
+            << c.F << " " << c.df1 << "," << c.df2;
+}
+
+TEST(FCrit, MedianOfEqualLargeDegreesIsOne)
+{
+    const int dfs[] = {11, 1001, 5001, 32767};
+    for (int d : dfs)
+        EXPECT_EQ(six(f_crit(0.5, d, d)), "1.000000") << d;
+}
+
 }  // namespace

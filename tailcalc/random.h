@@ -1,0 +1,20 @@
+// The random source of tailcalc: a fixed linear congruential generator, so
+// that a seed reproduces the same samples on every machine.
+#ifndef TAILCALC_RANDOM_H
+#define TAILCALC_RANDOM_H
+
+// 0.0 until random_init runs, then 32768.0; a uniform draw is
+// random_rand() / Maxrand.
+extern double Maxrand;
+
+// Sets the generator state to the seed (a 16-bit unsigned value).
+void random_srand(unsigned seed);
+// Advances the state and returns bits 16 to 30 of it, 0 ... 32767.
+int random_rand();
+// Seeds the generator (from the clock and process id when seed is 0) and
+// sets Maxrand; called once per run, before the first draw.
+void random_init(int seed);
+// One uniform draw u = random_rand() / Maxrand, 0 <= u <= 32767/32768.
+double random_uniform();
+
+#endif

@@ -1,0 +1,670 @@
+// tailcalc: answers requests about six distributions (uniform, normal z,
+// binomial, chi-square, t and F): the probability of a statistic, the
+// critical value of a probability, and seeded random samples. One request
+// from the command line, or one per line from standard input.
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "random.h"
+#include "suite.h"
+
+using namespace suite;
+
+namespace {
+
+const int MAXLINE = 512;      // request-line buffer, terminator included
+const int MAXWORDS = 50;      // most words kept from one request line
+const int MAXTRIALS = 1000;   // most binomial trials, largest denominator
+const int MAXSHORT = 32767;   // request integers are 16-bit
+
+int Seed = 0;       // 0: seed from the clock
+int Quick = 0;
+int Verbose = 0;
+bool Seeded = false;
+
+const LimitRow Limits[] = {
+    {MAXLINE, "maximum number of characters in lines"},
+    {MAXTRIALS, "maximum number of binomial trials"},
+    {1, "minimum sample size for random number generation"},
+    {0, "minimum probability"},
+    {1, "maximum probability"},
+};
+const OptionRow Options[] = {
+    {'q', "", "use quick computational forms", FLAG_OPTION, &Quick},
+    {'s', "seed", "integer random number generator seed", INT_OPTION, &Seed},
+    {'v', "", "verbose output format", FLAG_OPTION, &Verbose},
+};
+const OperandRow Operands[] = {
+    {"[function", "prob, critval, or rand", ""},
+    {"distrib'n", "f, t, u, x, z, or b distribution", ""},
+    {"[params]", "parameters for distribution", ""},
+    {"value]", "stat, prob, or count to match function", ""},
+};
+const ProgramInfo Info = {
+    "tailcalc", "Probability Distribution Functions",
+    "Program: tailcalc  Version: 5.4  Date: 8/21/89",
+    Limits, 5, Options, 3, Operands, 4,
+};
+
+typedef int (*Handler)(const char *func, char **params, int n);
+
+int uniform_request(const char *func, char **params, int n);
+int normal_request(const char *func, char **params, int n);
+int binomial_request(const char *func, char **params, int n);
+int chisq_request(const char *func, char **params, int n);
+int t_request(const char *func, char **params, int n);
+int f_request(const char *func, char **params, int n);
+
+const char *const Functions = "rpcq";
+const char *const Distributions = "unztcxfb";
+
+Handler handler_of(int letter)
+{
+    switch (letter) {
+    case 'u': return uniform_request;
+    case 'n': case 'z': return normal_request;
+    case 'b': return binomial_request;
+    case 'c': case 'x': return chisq_request;
+    case 't': return t_request;
+    case 'f': return f_request;
+    }
+    return nullptr;
+}
+
+// The usage line carries no BEL in this program; line mode gives the short
+// form after each failed line.
+void print_usage(bool full)
+{
+    fputs("Usage: ", stderr);
+    if (full)
+        fprintf(stderr, "%s [-qv] [-s seed] ", Argv0);
+    fputs("function distribution [parameters] value\n", stderr);
+}
+
+int getoptions(int argc, char **argv)
+{
+    int errors = 0;
+    int c;
+    while ((c = getopt(argc, argv, "qs:vLOV")) != -1) {
+        switch (c) {
+        case 'q': Quick = 1; break;
+        case 's': errors += setint(Argv0, 's', optarg, &Seed, 1, MAXSHORT) != 0; break;
+        case 'v': Verbose = 1; break;
+        case 'L': Lflag = 1; break;
+        case 'O': Oflag = 1; break;
+        case 'V': Vflag = 1; break;
+        default: errors++; break;
+        }
+    }
+    if (errors) {
+        print_usage(true);
+        exit(1);
+    }
+    printinfo(Info);
+    return optind;
+}
+
+// A letter of a selector word counts only when the word has one: an empty
+// word is never a legal function or distribution.
+bool in_set(int letter, const char *set)
+{
+    return letter != '\0' && strchr(set, letter) != nullptr;
+}
+
+void lower_first(char *word)
+{
+    if (word[0] >= 'A' && word[0] <= 'Z')
+        word[0] = static_cast<char>(word[0] - 'A' + 'a');
+}
+
+int run_request(char **words, int n)
+{
+    if (n < 3)
+        return 1;
+    lower_first(words[0]);
+    lower_first(words[1]);
+    int func = words[0][0], dist = words[1][0];
+    if (in_set(func, Functions) && in_set(dist, Distributions)) {
+        if (func == 'r' && !Seeded) {
+            random_init(Seed);
+            Seeded = true;
+        }
+        return handler_of(dist)(words[0], words + 2, n - 2);
+    }
+    if (!in_set(func, Functions)) {
+        fprintf(stderr, "%s: '%s' is not a legal function\n", Argv0, words[0]);
+        fprintf(stderr, "\tSupported functions are: %s %s %s\n",
+                "probability", "critical-value", "random-sample");
+    }
+    if (!in_set(dist, Distributions)) {
+        fprintf(stderr, "%s: '%s' is not a legal distribution\n", Argv0, words[1]);
+        fprintf(stderr, "\tSupported distributions are: %s %s %s %s %s %s\n",
+                "uniform", "normal-z", "binomial", "chi-square", "t", "F");
+    }
+    return 1;
+}
+
+// One request from the operands; standard input is not read.
+[[noreturn]] void command_mode(char **words, int n)
+{
+    int status = run_request(words, n);
+    if (status)
+        print_usage(true);
+    finish(status);
+}
+
+// Reads one line into buf (MAXLINE bytes). Returns false at end of input.
+// A line too long for the buffer is consumed whole, so its tail is never
+// taken for a request of its own, and reported through *toolong; a NUL byte
+// would silently cut the request short, so it is reported through *hasnul.
+bool read_line(char *buf, bool *toolong, bool *hasnul)
+{
+    int len = 0, c;
+    *toolong = *hasnul = false;
+    while ((c = getchar_unlocked()) != EOF && c != '\n') {
+        if (c == '\0')
+            *hasnul = true;
+        if (len < MAXLINE - 1)
+            buf[len++] = static_cast<char>(c);
+        else
+            *toolong = true;
+    }
+    buf[len] = '\0';
+    return !(c == EOF && len == 0 && !*toolong);
+}
+
+// One request per line until end of input; a failed line is reported with
+// its number and the run goes on.
+[[noreturn]] void line_mode()
+{
+    static char line[MAXLINE];
+    char *words[MAXWORDS + 1];
+    int lineno = 0, status = 0;
+    bool toolong, hasnul;
+    terminal_notice();
+    while (read_line(line, &toolong, &hasnul)) {
+        lineno++;
+        int failed;
+        if (toolong) {
+            fprintf(stderr, "%s: request line longer than %d characters\n", Argv0, MAXLINE - 1);
+            failed = 1;
+        } else if (hasnul) {
+            fprintf(stderr, "%s: request line holds a NUL byte\n", Argv0);
+            failed = 1;
+        } else {
+            int n = parselin(line, words, MAXWORDS);
+            if (n == 0)
+                continue;
+            failed = run_request(words, n);
+        }
+        if (failed) {
+            fprintf(stderr, "\tError(s) found on input line %d\n", lineno);
+            print_usage(false);
+            status = 1;
+        }
+    }
+    finish(status);
+}
+
+// ---- checks shared by the handlers ----------------------------------------
+
+int check_params(const char *dist, int n, int nparams, const char *desc)
+{
+    if (n == nparams + 1)
+        return 0;
+    fprintf(stderr, "%s: %s distribution requires %s with value\n", Argv0, dist, desc);
+    return 1;
+}
+
+// A positive integer. Request integers are 16-bit: a word beyond that range
+// cannot be held and is not an integer here, so nothing ever wraps.
+int get_count(const char *word, const char *desc, int *out)
+{
+    bool integer = number(word) == INTEGER;
+    int value = integer ? atoi_sat(word) : 0;
+    if (!integer || value < -MAXSHORT - 1 || value > MAXSHORT) {
+        fprintf(stderr, "%s: '%s' (%s) is not an integer\n", Argv0, word, desc);
+        return 1;
+    }
+    *out = value;
+    if (value <= 0) {
+        fprintf(stderr, "%s: '%d' (%s) should have been a positive integer\n", Argv0, value, desc);
+        return 1;
+    }
+    return 0;
+}
+
+// Digits from *s on, as a double (so that no count of digits can wrap);
+// *s is left at the first non-digit.
+double read_digits(const char **s)
+{
+    double v = 0.0;
+    for (; **s >= '0' && **s <= '9'; (*s)++)
+        v = v * 10.0 + (**s - '0');
+    return v;
+}
+
+int clamp_int(double v)
+{
+    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+}
+
+// A probability: a decimal beginning with "." or "0", or a ratio of two
+// positive integers such as 1/20. Returns it, or -1.0 after the messages.
+double parse_ratio(const char *word, int *num, int *den)
+{
+    double result = 0.0;
+    *num = *den = 0;
+    int n = 0, d = 0;
+    if (word[0] == '.' || word[0] == '0') {
+        if (number(word) != NOT_NUMBER) {
+            result = atof(word);
+        } else {
+            fprintf(stderr, "%s: probability '%s' not a number\n", Argv0, word);
+            result = -1.0;
+        }
+    } else {
+        const char *s = word;
+        double numerator = read_digits(&s);
+        if (*s != '/') {
+            result = -1.0;
+        } else {
+            s++;
+            double denominator = read_digits(&s);
+            if (*s != '\0')
+                result = -1.0;  // 1/2x is no ratio
+            else if (numerator > 0 && denominator > 0) {
+                result = numerator / denominator;
+                n = clamp_int(numerator);
+                d = clamp_int(denominator);
+            }
+        }
+    }
+    if (result == -1.0) {
+        fprintf(stderr, "%s: ratio '%s' is malformed\n", Argv0, word);
+        return -1.0;
+    }
+    if (!(result > 0.0 && result < 1.0)) {
+        fprintf(stderr, "%s: probability '%g' from '%s' not in (0,1)\n", Argv0, result, word);
+        return -1.0;
+    }
+    *num = n;
+    *den = d;
+    return result;
+}
+
+int get_prob(const char *word, double *out)
+{
+    int num, den;
+    *out = parse_ratio(word, &num, &den);
+    return *out == -1.0 ? 1 : 0;
+}
+
+// A statistic: any number that converts to a finite double (1e999 does
+// not), at least `min` when the distribution has a lower bound.
+int get_stat(const char *word, const char *dist, bool bounded, double min, double max,
+             double *out)
+{
+    double v = 0.0;
+    bool ok = number(word) != NOT_NUMBER;
+    if (ok) {
+        v = atof(word);
+        ok = std::isfinite(v) && (!bounded || (v >= min && v <= max));
+    }
+    if (!ok) {
+        fprintf(stderr, "%s: '%s' is not a legal %s distribution value\n", Argv0, word, dist);
+        return 1;
+    }
+    *out = v;
+    return 0;
+}
+
+int get_sample_size(const char *word, int *out)
+{
+    return get_count(word, "random sample size", out);
+}
+
+// ---- output lines -----------------------------------------------------------
+
+void print_plain(const char *name, double stat, double prob)
+{
+    if (Verbose)
+        printf("%s %12.4f %10.6f\n", name, stat, prob);
+    else
+        printf("%.6f\n", stat);
+}
+
+void print_df(const char *name, int df, double stat, double prob)
+{
+    if (Verbose)
+        printf("%s %3d %12.4f %10.6f\n", name, df, stat, prob);
+    else
+        printf("%.6f\n", stat);
+}
+
+void print_df2(const char *name, int df1, int df2, double stat, double prob)
+{
+    if (Verbose)
+        printf("%s %3d %3d %12.4f %10.6f\n", name, df1, df2, stat, prob);
+    else
+        printf("%.6f\n", stat);
+}
+
+// A probability answer prints the probability in the terse form.
+void answer_plain(const char *name, double stat, double prob)
+{
+    if (Verbose)
+        print_plain(name, stat, prob);
+    else
+        printf("%.6f\n", prob);
+}
+
+void answer_df(const char *name, int df, double stat, double prob)
+{
+    if (Verbose)
+        print_df(name, df, stat, prob);
+    else
+        printf("%.6f\n", prob);
+}
+
+void answer_df2(const char *name, int df1, int df2, double stat, double prob)
+{
+    if (Verbose)
+        print_df2(name, df1, df2, stat, prob);
+    else
+        printf("%.6f\n", prob);
+}
+
+// ---- uniform ----------------------------------------------------------------
+
+// Uniform on [0, 1]; the probability reported is the upper tail 1 - x.
+int uniform_request(const char *func, char **params, int n)
+{
+    const char *name = "uniform";
+    if (check_params(name, n, 0, "no parameters"))
+        return 1;
+    const char *value = params[n - 1];
+    double x, p;
+    int count;
+    switch (func[0]) {
+    case 'p':
+        if (get_stat(value, name, true, 0.0, 1.0, &x))
+            return 1;
+        answer_plain(name, x, 1.0 - x);
+        break;
+    case 'c': case 'q':
+        if (get_prob(value, &p))
+            return 1;
+        print_plain(name, 1.0 - p, p);
+        break;
+    case 'r':
+        if (get_sample_size(value, &count))
+            return 1;
+        for (int i = 0; i < count; i++) {
+            double u = random_uniform();
+            print_plain(name, 1.0 - u, u);
+        }
+        break;
+    }
+    return 0;
+}
+
+// ---- normal z ----------------------------------------------------------------
+
+// The sum of 12 uniform draws less 6: roughly normal, in [-6, 6), and
+// cheaper than inverting the distribution.
+double quick_normal()
+{
+    double z = -6.0;
+    for (int i = 0; i < 12; i++)
+        z += random_uniform();
+    return z;
+}
+
+// Standard normal; the probability reported is the lower tail P(Z < z).
+int normal_request(const char *func, char **params, int n)
+{
+    const char *name = "normal-z";
+    if (check_params(name, n, 0, "no parameters"))
+        return 1;
+    const char *value = params[n - 1];
+    double z, p;
+    int count;
+    switch (func[0]) {
+    case 'p':
+        if (get_stat(value, name, false, 0.0, 0.0, &z))
+            return 1;
+        answer_plain(name, z, normal_prob(z));
+        break;
+    case 'c': case 'q':
+        if (get_prob(value, &p))
+            return 1;
+        print_plain(name, normal_crit(p), p);
+        break;
+    case 'r':
+        if (get_sample_size(value, &count))
+            return 1;
+        for (int i = 0; i < count; i++) {
+            if (Quick) {
+                z = quick_normal();
+                print_plain(name, z, Verbose ? normal_prob(z) : 0.0);
+            } else {
+                double u = random_uniform();
+                print_plain(name, normal_crit(u), u);
+            }
+        }
+        break;
+    }
+    return 0;
+}
+
+// ---- chi-square ------------------------------------------------------------------
+
+// The probability reported is the upper tail P(X >= x).
+int chisq_request(const char *func, char **params, int n)
+{
+    const char *name = "chi-square";
+    if (check_params(name, n, 1, "degrees of freedom"))
+        return 1;
+    const char *value = params[n - 1];
+    int df, count;
+    if (get_count(params[0], "degrees of freedom", &df))
+        return 1;
+    double x, p;
+    switch (func[0]) {
+    case 'p':
+        if (get_stat(value, name, true, 0.0, HUGE_VAL, &x))
+            return 1;
+        answer_df(name, df, x, chisq_prob(x, df));
+        break;
+    case 'c': case 'q':
+        if (get_prob(value, &p))
+            return 1;
+        print_df(name, df, chisq_crit(p, df), p);
+        break;
+    case 'r':
+        if (get_sample_size(value, &count))
+            return 1;
+        for (int i = 0; i < count; i++) {
+            double u = random_uniform();
+            print_df(name, df, chisq_crit(u, df), u);
+        }
+        break;
+    }
+    return 0;
+}
+
+// ---- t ---------------------------------------------------------------------------
+
+// The probability reported is two-tailed, P(|T| >= |t|): t squared is F with
+// 1 and df degrees of freedom. Critical values and samples are never negative.
+int t_request(const char *func, char **params, int n)
+{
+    const char *name = "t";
+    if (check_params(name, n, 1, "degrees of freedom"))
+        return 1;
+    const char *value = params[n - 1];
+    int df, count;
+    if (get_count(params[0], "degrees of freedom", &df))
+        return 1;
+    double t, p;
+    switch (func[0]) {
+    case 'p':
+        if (get_stat(value, name, false, 0.0, 0.0, &t))
+            return 1;
+        answer_df(name, df, t, f_prob(t * t, 1, df));
+        break;
+    case 'c': case 'q':
+        if (get_prob(value, &p))
+            return 1;
+        print_df(name, df, std::sqrt(f_crit(p, 1, df)), p);
+        break;
+    case 'r':
+        if (get_sample_size(value, &count))
+            return 1;
+        for (int i = 0; i < count; i++) {
+            double u = random_uniform();
+            print_df(name, df, std::sqrt(f_crit(u, 1, df)), u);
+        }
+        break;
+    }
+    return 0;
+}
+
+// ---- F ---------------------------------------------------------------------------
+
+// The probability reported is the upper tail P(X >= F).
+int f_request(const char *func, char **params, int n)
+{
+    const char *name = "F";
+    if (check_params(name, n, 2, "two degrees of freedom"))
+        return 1;
+    const char *value = params[n - 1];
+    int df1, df2, count;
+    if (get_count(params[0], "degrees of freedom numerator", &df1) ||
+        get_count(params[1], "degrees of freedom denominator", &df2))
+        return 1;
+    double F, p;
+    switch (func[0]) {
+    case 'p':
+        if (get_stat(value, name, true, 0.0, HUGE_VAL, &F))
+            return 1;
+        answer_df2(name, df1, df2, F, f_prob(F, df1, df2));
+        break;
+    case 'c': case 'q':
+        if (get_prob(value, &p))
+            return 1;
+        print_df2(name, df1, df2, f_crit(p, df1, df2), p);
+        break;
+    case 'r':
+        if (get_sample_size(value, &count))
+            return 1;
+        for (int i = 0; i < count; i++) {
+            double u = random_uniform();
+            print_df2(name, df1, df2, f_crit(u, df1, df2), u);
+        }
+        break;
+    }
+    return 0;
+}
+
+// ---- binomial ----------------------------------------------------------------------
+
+// One random count of successes in N trials with success probability r/s:
+// N draws, each a success when below r/s.
+int binomial_sample(int N, int r, int s)
+{
+    double p = static_cast<double>(r) / s;
+    int count = 0;
+    for (int i = 0; i < N; i++)
+        if (random_uniform() < p)
+            count++;
+    return count;
+}
+
+void print_binomial(int N, int r, int s, int k, double prob)
+{
+    if (Verbose)
+        printf("%s %3d\t%d/%d\t%3d %10.6f\n", "binomial", N, r, s, k, prob);
+    else
+        printf("%d\n", k);
+}
+
+// N trials with success probability r/s, a ratio as typed (not reduced).
+// The probability reported is the exact upper tail P(X >= k).
+int binomial_request(const char *func, char **params, int n)
+{
+    const char *name = "binomial";
+    if (check_params(name, n, 2, "N and probability ratio"))
+        return 1;
+    const char *value = params[n - 1];
+    int N, r, s, count;
+    if (get_count(params[0], "number of trials", &N))
+        return 1;
+    if (N > MAXTRIALS) {
+        fprintf(stderr, "%s: maximum binomial trials: %d\n", Argv0, MAXTRIALS);
+        return 1;
+    }
+    double ratio = parse_ratio(params[1], &r, &s);
+    if (ratio == -1.0)
+        return 1;
+    if (r == 0 || s == 0) {
+        fprintf(stderr, "%s: invalid ratio supplied (%s)\n", Argv0, params[1]);
+        return 1;
+    }
+    if (s > MAXTRIALS) {
+        fprintf(stderr, "%s: maximum ratio denominator: %d\n", Argv0, MAXTRIALS);
+        return 1;
+    }
+    double p;
+    switch (func[0]) {
+    case 'p': {
+        // The count is the value truncated toward zero (2.7 counts 2), and
+        // 1e1 is ten: the range is judged before any conversion to int.
+        double v = 0.0;
+        bool ok = number(value) != NOT_NUMBER;
+        if (ok) {
+            v = std::trunc(atof(value));
+            ok = v >= 0.0 && v <= N;
+        }
+        if (!ok) {
+            fprintf(stderr, "%s: '%s' is not a legal %s distribution value\n", Argv0, value, name);
+            return 1;
+        }
+        int k = static_cast<int>(v);
+        double tail = binomial_tail(N, r, s, k);
+        if (Verbose)
+            print_binomial(N, r, s, k, tail);
+        else
+            printf("%.6f\n", tail);
+        break;
+    }
+    case 'c': case 'q': {
+        if (get_prob(value, &p))
+            return 1;
+        int k = binomial_crit(N, r, s, &p);
+        print_binomial(N, r, s, k, p);
+        break;
+    }
+    case 'r':
+        if (get_sample_size(value, &count))
+            return 1;
+        for (int i = 0; i < count; i++)
+            print_binomial(N, r, s, binomial_sample(N, r, s), ratio);
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    program_start(Info, argv);
+    int first = getoptions(argc, argv);
+    if (first < argc)
+        command_mode(argv + first, argc - first);
+    line_mode();
+}
