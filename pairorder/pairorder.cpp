@@ -18,7 +18,6 @@ namespace {
 const int MAXCOND = 20;       // most conditions, and most condition names
 const int MAXLINE = 512;      // most characters in an input line
 const int MAXCASES = 32767;   // largest capacity that -c accepts
-const float FLOAT_MAX = 3.40282347e+38f;
 
 int Maxcases = 100;
 int Doranks = 0;
@@ -146,11 +145,12 @@ void store_case(char **words)
     for (int i = 0; i < Ncond; i++) {
         if (number(words[i]) == NOT_NUMBER)
             fatal_bel("%s: '%s' (input value) is not a number.\n", Argv0, words[i]);
-        double value = atof(words[i]);
-        // Single precision cannot hold it: infinity would poison every test.
-        if (std::fabs(value) > FLOAT_MAX)
-            fatal_bel("%s: '%s' (input value) is out of range.\n", Argv0, words[i]);
-        Data[i][Ncases] = static_cast<float>(value);
+        // A value single precision cannot hold would be stored as infinite
+        // and poison every test after it.
+        float value = static_cast<float>(atof(words[i]));
+        if (std::isinf(value))
+            fatal_bel("%s: '%s' (input value) is beyond single precision.\n", Argv0, words[i]);
+        Data[i][Ncases] = value;
     }
     Ncases++;
 }
