@@ -72,21 +72,23 @@ void flush_rows()
 
 void reflow()
 {
-    char word[MAXWORD];
     char *end;
     int toolong;
     int column = 0;
-    while ((end = getword(word, MAXWORD, stdin, &toolong)) != nullptr) {
-        if (toolong) {
+    // Each word is read straight into its place in the output block.
+    for (;;) {
+        if (Outlen + MAXWORD + 1 > sizeof Out)
             flush_rows();
+        char *word = Out + Outlen;
+        if ((end = getword(word, MAXWORD, stdin, &toolong)) == nullptr)
+            break;
+        if (toolong) {
+            *end = '\0';
+            fwrite(Out, 1, Outlen, stdout);
             fatal_bel("%s: Input word longer than %d characters: %.20s...\n",
                       Argv0, MAXWORD - 1, word);
         }
-        if (Outlen + MAXWORD + 1 > sizeof Out)
-            flush_rows();
-        size_t len = end - word;   // a word may hold NUL bytes
-        memcpy(Out + Outlen, word, len);
-        Outlen += len;
+        Outlen = end - Out;   // a word may hold NUL bytes
         if (++column == Ncols) {
             Out[Outlen++] = '\n';
             column = 0;

@@ -20,7 +20,16 @@ static inline bool is_blank(int c)
     return c != EOF && BlankOrEnd[c + 1];
 }
 
-char *getword(char *__restrict buf, int bufsize, FILE *fp, int *toolong)
+// Stores one character of a word, or notes that the word is too long.
+static inline void keep(char c, char *&out, char *last, int &cut)
+{
+    if (out < last)
+        *out++ = c;
+    else
+        cut = 1;
+}
+
+char *getword(char *buf, int bufsize, FILE *fp, int *toolong)
 {
     int c;
     do
@@ -28,17 +37,35 @@ char *getword(char *__restrict buf, int bufsize, FILE *fp, int *toolong)
     while (c != EOF && is_blank(c));
     if (c == EOF)
         return nullptr;
-    char *end = buf;
+    char *out = buf;
     char *last = buf + bufsize - 1;
-    *toolong = 0;
-    for (; !BlankOrEnd[c + 1]; c = getc_unlocked(fp)) {
-        if (end < last)
-            *end++ = static_cast<char>(c);
-        else
-            *toolong = 1;
+    int cut = 0;
+    keep(static_cast<char>(c), out, last, cut);
+    for (;;) {
+#if defined(__GLIBC__)
+        // glibc's stream buffer is public (getc_unlocked reads it inline).
+        // Scanning it with local pointers keeps them in registers; through
+        // getc_unlocked every stored character would force the stream's
+        // pointers to be reloaded, and word reading is most of gridify's
+        // and grouporder's time on large inputs.
+        const char *p = fp->_IO_read_ptr;
+        const char *end = fp->_IO_read_end;
+        while (p < end && !is_blank(static_cast<unsigned char>(*p)))
+            keep(*p++, out, last, cut);
+        fp->_IO_read_ptr = const_cast<char *>(p);
+        if (p < end) {
+            fp->_IO_read_ptr++;   // the blank that ends the word is dropped
+            break;
+        }
+#endif
+        c = getc_unlocked(fp);    // refills the buffer, or ends the stream
+        if (c == EOF || is_blank(c))
+            break;
+        keep(static_cast<char>(c), out, last, cut);
     }
-    *end = '\0';
-    return end;
+    *out = '\0';
+    *toolong = cut;
+    return out;
 }
 
 }  // namespace suite
