@@ -156,7 +156,7 @@ def jobs(bindir, w):
     # Start-up.
     for p in prog:
         if built[p]:
-            j.append(Job("start-up: %s -V" % p, Variant("ours", [prog[p], "-V"]), [floor], 41, 11))
+            j.append(Job("start-up: %s -V" % p, Variant("ours", [prog[p], "-V"]), [floor], 61, 11))
     peers = []
     if r:
         peers.append(Variant("R", ["Rscript", "-e", "invisible(0)"], note="start-up only"))
@@ -214,7 +214,10 @@ def jobs(bindir, w):
     if built["grouporder"]:
         for groups in (5, 2):
             stdin = w["group-%d" % groups]
-            peers = [floor]
+            # The floor alone first: runs beside R and scipy are disturbed by them.
+            j.append(Job("grouporder: 1000 values in %d groups, against the floor" % groups,
+                         Variant("ours", [prog["grouporder"]], stdin), [floor], 41, 5))
+            peers = []
             if r:
                 peers.append(rscript("grouporder.R", stdin, "no Fisher lines (not reached here)"))
             if py:
@@ -283,7 +286,7 @@ def targets(results):
                 o, q = get(job, "ours"), get(job, "ours on the random table")
                 add("pairorder %s %s / random" % (table, order), "%.2f" % (o[0] / q[0]), "at most 2", o[0] <= 2 * q[0])
     for groups in (5, 2):
-        job = "grouporder: 1000 values in %d groups" % groups
+        job = "grouporder: 1000 values in %d groups, against the floor" % groups
         if job in results:
             o, f = get(job, "ours"), get(job, "floor (static no-op)")
             add("grouporder 1000 values, %d groups / floor" % groups, "%.2f" % (o[0] / f[0]), "at most 2", o[0] <= 2 * f[0])
