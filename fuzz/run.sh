@@ -8,6 +8,14 @@ SECONDS_EACH=${FUZZ_SECONDS:-60}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$BUILD/corpus" "$BUILD/artifacts"
 "$BUILD/bin/clirun" --seeds "$BUILD/corpus" "$SRC"/tests/cli/*.cases >/dev/null || exit 1
+# Request lines (leading byte 0) and probabilities (leading byte 1).
+mkdir -p "$BUILD/corpus/tailcalc_request"
+i=0
+while IFS= read -r line; do
+    i=$((i + 1))
+    printf '\000%s' "$line" > "$BUILD/corpus/tailcalc_request/request-$i"
+    printf '\001%s' "${line##* }" > "$BUILD/corpus/tailcalc_request/prob-$i"
+done < "$SRC/examples/tailcalc.requests"
 status=0
 for harness in "$BUILD"/bin/fuzz_*; do
     name=${harness##*/fuzz_}

@@ -127,19 +127,6 @@ const char *shown(const char *word, const char *end)
     return text;
 }
 
-// Values are kept in single precision. One that rounds beyond its range
-// (from the midpoint between the largest float and 2^128 on) is stored as
-// infinite, printed as inf, rather than left to an undefined conversion.
-float to_single(double value)
-{
-    const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-    if (value >= overflow)
-        return HUGE_VALF;
-    if (value <= -overflow)
-        return -HUGE_VALF;
-    return static_cast<float>(value);
-}
-
 // Reads the word stream: "NA" is counted as missing, the splitter ends a
 // non-empty condition, any other number is stored in the current condition.
 void read_data()
@@ -177,7 +164,11 @@ void read_data()
             fatal_bel("%s: Too many data points; at most %d allowed.\n", Argv0, MAXDATA);
         if (cur >= MAXCOND)
             fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
-        Data[Ndata++] = to_single(value);
+        // Single precision holds the data; a value it cannot hold would
+        // reach the tests as infinite.
+        if (!single_value(value, &Data[Ndata]))
+            fatal_bel("%s: '%s' (input data) is beyond single precision.\n", Argv0, word);
+        Ndata++;
         Count[cur]++;
     }
     Ncond = (cur < MAXCOND && Count[cur] > 0) ? cur + 1 : cur;

@@ -4,6 +4,7 @@
 #include "suite.h"
 
 #include <climits>
+#include <cmath>
 
 namespace suite {
 
@@ -90,6 +91,17 @@ int atoi_sat(const char *word)
             return negative ? INT_MIN : INT_MAX;
     }
     return static_cast<int>(negative ? -value : value);
+}
+
+int single_value(double value, float *out)
+{
+    // From the midpoint between the largest float and 2^128 on, rounding
+    // gives infinity; a plain conversion out of range is undefined anyway.
+    static const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    if (!(std::fabs(value) < overflow))
+        return 0;
+    *out = static_cast<float>(value);
+    return 1;
 }
 
 }  // namespace suite

@@ -90,6 +90,10 @@ int setreal(const char *progname, int optchar, const char *word, double *var);
 // atoi that saturates at INT_MIN/INT_MAX instead of wrapping; for words
 // that `number` has already classified as integers.
 int atoi_sat(const char *word);
+// The single-precision value of a double, for the programs that store their
+// data that way. Returns 0 when the value rounds beyond the single range
+// (it would become infinite), 1 otherwise.
+int single_value(double value, float *out);
 
 // ---- parselin: split a line into words in place ----------------------------
 

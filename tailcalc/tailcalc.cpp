@@ -157,12 +157,15 @@ int run_request(char **words, int n)
 
 // Reads one line into buf (MAXLINE bytes). Returns false at end of input.
 // A line too long for the buffer is consumed whole, so its tail is never
-// taken for a request of its own, and reported through *toolong.
-bool read_line(char *buf, bool *toolong)
+// taken for a request of its own, and reported through *toolong; a NUL byte
+// would silently cut the request short, so it is reported through *hasnul.
+bool read_line(char *buf, bool *toolong, bool *hasnul)
 {
     int len = 0, c;
-    *toolong = false;
-    while ((c = getchar()) != EOF && c != '\n') {
+    *toolong = *hasnul = false;
+    while ((c = getchar_unlocked()) != EOF && c != '\n') {
+        if (c == '\0')
+            *hasnul = true;
         if (len < MAXLINE - 1)
             buf[len++] = static_cast<char>(c);
         else
@@ -179,13 +182,16 @@ bool read_line(char *buf, bool *toolong)
     static char line[MAXLINE];
     char *words[MAXWORDS + 1];
     int lineno = 0, status = 0;
-    bool toolong;
+    bool toolong, hasnul;
     terminal_notice();
-    while (read_line(line, &toolong)) {
+    while (read_line(line, &toolong, &hasnul)) {
         lineno++;
         int failed;
         if (toolong) {
             fprintf(stderr, "%s: request line longer than %d characters\n", Argv0, MAXLINE - 1);
+            failed = 1;
+        } else if (hasnul) {
+            fprintf(stderr, "%s: request line holds a NUL byte\n", Argv0);
             failed = 1;
         } else {
             int n = parselin(line, words, MAXWORDS);

@@ -1,0 +1,419 @@
+// pairorder: rank-order analysis of related conditions. Each input line is
+// one case measured under every condition; prints a five-number summary,
+// the sign and Wilcoxon tests for two conditions, the Friedman test with
+// optional average ranks, and Spearman rank correlations.
+#include "suite.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+using namespace suite;
+
+namespace {
+
+const int MAXCOND = 20;       // most conditions, and most condition names
+const int MAXLINE = 512;      // most characters in an input line
+const int MAXCASES = 32767;   // largest capacity that -c accepts
+
+int Maxcases = 100;
+int Doranks = 0;
+int Dotests = 1;
+int Yates = 1;
+
+int Ncond = 0;
+int Ncases = 0;
+std::vector<float> Data[MAXCOND];   // Data[i][c]: case c under condition i
+const char *Condname[MAXCOND];
+char Defaultname[MAXCOND][18];   // "Cond-" and any int
+long long NAcount[MAXCOND];         // "NA" words seen at each word position
+long long Nmissing = 0;
+
+LimitRow Limits[] = {
+    {MAXCOND, "maximum number of conditions"},
+    {100, "maximum number of input data points"},
+    {MAXLINE, "maximum number of characters in input lines"},
+};
+const OptionRow Options[] = {
+    {'c', "maxcases", "maximum number of input cases", INT_OPTION, &Maxcases},
+    {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
+    {'s', "", "run comparative significance tests", FLAG_OPTION, &Dotests},
+    {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates},
+};
+const OperandRow Operands[] = {
+    {"[names]", "condition names", "Cond-1 Cond-2 ..."},
+};
+const ProgramInfo Info = {
+    "pairorder", "Rank Order Analysis for Related Conditions",
+    "Program: pairorder  Version: 5.2  Date: 02/04/87",
+    Limits, 3, Options, 4, Operands, 1,
+};
+const char *const Usage = "[-ry] [-c maxcases] [names]";
+
+int getoptions(int argc, char **argv)
+{
+    int errors = 0;
+    int c;
+    while ((c = getopt(argc, argv, "c:rsyLOV")) != -1) {
+        switch (c) {
+        case 'c':
+            if (setint(Argv0, 'c', optarg, &Maxcases, 1, MAXCASES))
+                errors++;
+            break;
+        case 'r': Doranks = 1; break;
+        case 's': Dotests = 0; break;
+        case 'y': Yates = 0; break;
+        case 'L': Lflag = 1; break;
+        case 'O': Oflag = 1; break;
+        case 'V': Vflag = 1; break;
+        default: errors++; break;
+        }
+    }
+    if (errors)
+        usage_exit(Usage);
+    Limits[1].value = Maxcases;
+    printinfo(Info);
+    return optind;
+}
+
+void take_names(int argc, char **argv, int first)
+{
+    for (int i = first; i < argc; i++) {
+        if (i - first == MAXCOND)
+            fatal_bel("%s: Too many condition names; at most %d allowed.\n", Argv0, MAXCOND);
+        Condname[i - first] = argv[i];
+    }
+}
+
+const char *default_name(int i)
+{
+    snprintf(Defaultname[i - 1], sizeof Defaultname[i - 1], "Cond-%d", i);
+    return Defaultname[i - 1];
+}
+
+// Reads one line into buf (MAXLINE characters and a NUL) without its
+// newline. Returns 0 at end of input. A longer line is never split into
+// cases: the run stops, naming the line.
+int read_line(char *buf, long long lineno)
+{
+    int c = getc_unlocked(stdin);
+    if (c == EOF)
+        return 0;
+    int len = 0;
+    for (; c != EOF && c != '\n'; c = getc_unlocked(stdin)) {
+        if (len == MAXLINE)
+            fatal_bel("%s: Input line %lld is longer than %d characters.\n", Argv0, lineno, MAXLINE);
+        if (c == '\0')
+            fatal_bel("%s: Input line %lld holds a NUL character.\n", Argv0, lineno);
+        buf[len++] = static_cast<char>(c);
+    }
+    buf[len] = '\0';
+    return 1;
+}
+
+// Lines with an "NA" word are set aside as missing cases.
+bool missing_case(char **words, int nwords)
+{
+    int stored = nwords > MAXCOND ? MAXCOND : nwords;
+    bool missing = false;
+    for (int i = 0; i < stored; i++) {
+        if (strcmp(words[i], "NA") == 0) {
+            NAcount[i]++;
+            missing = true;
+        }
+    }
+    if (missing)
+        Nmissing++;
+    return missing;
+}
+
+void allocate_data()
+{
+    try {
+        for (int i = 0; i < Ncond; i++)
+            Data[i].resize(static_cast<size_t>(Maxcases));
+    } catch (const std::bad_alloc &) {
+        fatal_bel("%s: No storage space left for data.\n", Argv0);
+    }
+}
+
+void store_case(char **words)
+{
+    for (int i = 0; i < Ncond; i++) {
+        if (number(words[i]) == NOT_NUMBER)
+            fatal_bel("%s: '%s' (input value) is not a number.\n", Argv0, words[i]);
+        // A value single precision cannot hold would be stored as infinite
+        // and poison every test after it.
+        float value = static_cast<float>(atof(words[i]));
+        if (std::isinf(value))
+            fatal_bel("%s: '%s' (input value) is beyond single precision.\n", Argv0, words[i]);
+        Data[i][Ncases] = value;
+    }
+    Ncases++;
+}
+
+void read_data()
+{
+    char line[MAXLINE + 1];
+    char *words[MAXCOND];
+    for (long long lineno = 1; read_line(line, lineno); lineno++) {
+        int nwords = parselin(line, words, MAXCOND);
+        if (nwords == 0)
+            continue;
+        if (missing_case(words, nwords))
+            continue;
+        if (Ncond == 0) {
+            if (nwords > MAXCOND)
+                fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
+            Ncond = nwords;
+            allocate_data();
+        }
+        if (Ncases == Maxcases)
+            fatal_bel("%s: Too many cases; at most %d allowed.\n", Argv0, Maxcases);
+        if (nwords != Ncond)
+            fatal_bel("%s: Ragged input file.\n", Argv0);
+        store_case(words);
+    }
+    if (Ncases < 2)
+        fatal_bel("%s: Not enough (or no) input data.\n", Argv0);
+    for (int i = 0; i < Ncond; i++)
+        if (Condname[i] == nullptr || Condname[i][0] == '\0')
+            Condname[i] = default_name(i + 1);
+}
+
+int na_count(long long count)
+{
+    return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+}
+
+void summarize()
+{
+    std::vector<float> pooled;
+    bool have_pooled = false;
+    if (Ncond > 1) {
+        try {
+            pooled.reserve(static_cast<size_t>(Ncond) * static_cast<size_t>(Ncases));
+            have_pooled = true;
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    if (Nmissing != 0)
+        printf("Cases with missing data: %lld ignored\n", Nmissing);
+    long long na_total = 0;
+    for (int i = 0; i < Ncond; i++) {
+        if (have_pooled)
+            pooled.insert(pooled.end(), Data[i].begin(), Data[i].begin() + Ncases);
+        ordstat_summary(Data[i].data(), Ncases, i, Condname[i], na_count(NAcount[i]));
+        na_total += NAcount[i];
+    }
+    if (have_pooled) {
+        ordstat_summary(pooled.data(), Ncond * Ncases, Ncond, "Total", na_count(na_total));
+    } else if (Ncond > 1) {
+        fflush(stdout);
+        fputc('\a', stderr);
+        fprintf(stderr, "%s: %s.\n", Argv0, "not enough space to compute grand median");
+    }
+}
+
+const char *const StatLine = "\t%-35s %12.6f\n";
+const char *const YatesNote = "\tNOTE: Yates' correction for continuity applied\n";
+
+void sign_test(int a, int b)
+{
+    printf("\n%s:\n", "Binomial Sign Test");
+    int n = 0, above = 0;
+    for (int c = 0; c < Ncases; c++) {
+        if (Data[a][c] != Data[b][c]) {
+            n++;
+            if (Data[a][c] > Data[b][c])
+                above++;
+        }
+    }
+    printf("\tNumber of cases %s is above %s: %3d\n", Condname[a], Condname[b], above);
+    printf("\tNumber of cases %s is below %s: %3d\n", Condname[a], Condname[b], n - above);
+    int x = above;
+    if (x < n * 0.5)
+        x = n - x;
+    if (n > 25) {
+        printf(StatLine, "One-tail probability approximation", binomial_normal_tail(n, 1, 2, x));
+        printf("%s", YatesNote);
+    } else {
+        printf(StatLine, "One-tail probability (exact)", binomial_tail(n, 1, 2, x));
+    }
+}
+
+void wilcoxon(int a, int b)
+{
+    std::vector<float> absdiff;
+    std::vector<char> negative;
+    try {
+        absdiff.resize(static_cast<size_t>(Ncases));
+        negative.resize(static_cast<size_t>(Ncases));
+    } catch (const std::bad_alloc &) {
+        fatal_bel("%s: No storage space left for Wilcoxon Test.\n", Argv0);
+    }
+    printf("\n%s:\n", "Wilcoxon Matched-Pairs Signed-Ranks Test");
+    printf("    Comparison of %s and %s\n", Condname[a], Condname[b]);
+    int n = 0;
+    for (int c = 0; c < Ncases; c++) {
+        double d = static_cast<double>(Data[a][c]) - static_cast<double>(Data[b][c]);
+        if (std::fabs(d) < 1e-9)
+            continue;
+        negative[n] = d < 0.0;
+        absdiff[n] = static_cast<float>(std::fabs(d));
+        n++;
+    }
+    if (n == 0) {
+        printf("\tHmmm, all these pairs seem to be the same.\n");
+        return;
+    }
+    if (rank_values(absdiff.data(), nullptr, nullptr, n))
+        fatal_bel("%s: could not rank data for Wilcoxon test.\n", Argv0);
+    double negsum = 0.0, possum = 0.0;
+    for (int i = 0; i < n; i++) {
+        if (negative[i])
+            negsum += absdiff[i];
+        else
+            possum += absdiff[i];
+    }
+    double t = negsum < possum ? negsum : possum;
+    printf(StatLine, "T (smaller ranksum of like signs)", t);
+    printf(StatLine, "N (number of signed differences)", static_cast<double>(n));
+    double nn = n;
+    double mean = nn * (nn + 1.0) * 0.25;
+    double sd = std::sqrt(nn * (nn + 1.0) * (2.0 * nn + 1.0) / 24.0);
+    double z = std::fabs(t - mean);
+    if (Yates) {
+        z -= 0.5;
+        if (z < 0.0)
+            z = 0.0;
+    }
+    z /= sd;
+    printf(StatLine, "z", z);
+    printf(StatLine, "One-tail probability approximation", 1.0 - normal_prob(z));
+    if (Yates)
+        printf("%s", YatesNote);
+    if (n <= 16)
+        checktable("T", "N", n);
+}
+
+void friedman()
+{
+    double ranksum[MAXCOND] = {0.0};
+    float row[MAXCOND], sortw[MAXCOND];
+    int indexw[MAXCOND];
+    for (int c = 0; c < Ncases; c++) {
+        for (int i = 0; i < Ncond; i++)
+            row[i] = Data[i][c];
+        if (rank_values(row, sortw, indexw, Ncond))
+            fatal_bel("%s: could not rank data for Friedman test.\n", Argv0);
+        for (int i = 0; i < Ncond; i++)
+            ranksum[i] += row[i];
+    }
+    double n = Ncases, k = Ncond;
+    if (Doranks) {
+        printf("\n%s:\n", "Average Ranks");
+        for (int i = 0; i < Ncond; i++)
+            printf("\t\t%-12s %10.1f %10.2f\n", Condname[i], ranksum[i], ranksum[i] / n);
+    }
+    double s = 0.0;
+    for (int i = 0; i < Ncond; i++)
+        s += ranksum[i] * ranksum[i];
+    double chi = 12.0 / (n * k * (k + 1.0)) * s - 3.0 * n * (k + 1.0);
+    printf("\n%s:\n", "Friedman Chi-Square Test for Ranks");
+    printf(StatLine, "Chi-square of ranks", chi);
+    printf("\tchisq   %12.6f     df %3d      p %9.6f\n", chi, Ncond - 1, chisq_prob(chi, Ncond - 1));
+    if (Ncond == 2 || (Ncond == 3 && Ncases <= 9) || (Ncond == 4 && Ncases <= 4))
+        checktable("Friedman", "N", Ncases);
+}
+
+// The correlation that n pairs must reach for a two-tailed probability p,
+// through t with n - 2 degrees of freedom.
+double critical_r(int n, double p)
+{
+    int df = n - 2;
+    if (p <= 0.0 || p >= 1.0 || df < 1)
+        return 0.0;
+    double f = f_crit(p, 1, df);
+    return std::sqrt(f / (f + df));
+}
+
+void print_critical_r(int n)
+{
+    printf(StatLine, "Critical r (.05) t approximation", critical_r(n, 0.05));
+    printf(StatLine, "Critical r (.01) t approximation", critical_r(n, 0.01));
+}
+
+void print_name_line()
+{
+    printf("%-8.8s ", "");
+    for (int i = 0; i < Ncond; i++)
+        printf("%8.8s ", Condname[i]);
+    putchar('\n');
+}
+
+void spearman()
+{
+    std::vector<float> sortw;
+    std::vector<int> indexw;
+    try {
+        sortw.resize(static_cast<size_t>(Ncases));
+        indexw.resize(static_cast<size_t>(Ncases));
+    } catch (const std::bad_alloc &) {
+        fatal_bel("%s: No storage space left for Spearman Rho.\n", Argv0);
+    }
+    for (int i = 0; i < Ncond; i++)
+        if (rank_values(Data[i].data(), sortw.data(), indexw.data(), Ncases))
+            fatal_bel("%s: could not rank data for Spearman Rho.\n", Argv0);
+    printf("\n%s:\n", "Spearman Rank Correlation (rho) [corrected for ties]");
+    print_critical_r(Ncases);
+    if (Ncases < 10)
+        checktable("Spearman rho", "N", Ncases);
+    if (Ncond == 2) {
+        printf(StatLine, "rho", pearson_r(Data[0].data(), Data[1].data(), Ncases));
+        return;
+    }
+    print_name_line();
+    for (int i = 0; i < Ncond; i++) {
+        printf("%8.8s ", Condname[i]);
+        for (int j = 0; j < Ncond; j++) {
+            if (j == i)
+                printf("%8.8s ", "");
+            else
+                printf("%8.3f ", pearson_r(Data[i].data(), Data[j].data(), Ncases));
+        }
+        putchar('\n');
+    }
+    print_name_line();
+}
+
+void run_tests()
+{
+    if (Ncond < 2)
+        return;
+    if (Dotests) {
+        if (Ncond == 2) {
+            sign_test(0, 1);
+            wilcoxon(0, 1);
+        }
+        friedman();
+    }
+    spearman();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    program_start(Info, argv);
+    int first = getoptions(argc, argv);
+    take_names(argc, argv, first);
+    terminal_notice();
+    read_data();
+    summarize();
+    run_tests();
+    finish(0);
+}
