@@ -147,10 +147,8 @@ void store_case(char **words)
             fatal_bel("%s: '%s' (input value) is not a number.\n", Argv0, words[i]);
         // A value single precision cannot hold would be stored as infinite
         // and poison every test after it.
-        float value = static_cast<float>(atof(words[i]));
-        if (std::isinf(value))
+        if (!single_value(atof(words[i]), &Data[i][Ncases]))
             fatal_bel("%s: '%s' (input value) is beyond single precision.\n", Argv0, words[i]);
-        Data[i][Ncases] = value;
     }
     Ncases++;
 }
