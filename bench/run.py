@@ -178,11 +178,11 @@ def jobs(bindir, w):
             peers.append(rscript("tailcalc.R", w["requests"]))
         if py:
             peers.append(scipy("tailcalc.py", w["requests"]))
-        j.append(Job("tailcalc: 100,000 mixed requests", Variant("ours", [prog["tailcalc"]], w["requests"]), peers, 7, 2))
+        j.append(Job("tailcalc: 100,000 mixed requests", Variant("ours", [prog["tailcalc"]], w["requests"]), peers, 9, 2))
 
     # pairorder.
     if built["pairorder"]:
-        for table, conds, rounds in (("1000x3", 3, 11), ("32767x2", 2, 7), ("32767x20", 20, 7)):
+        for table, conds, rounds in (("1000x3", 3, 11), ("32767x2", 2, 9), ("32767x20", 20, 9)):
             stdin = w["pair-" + table]
             peers = []
             if r:
@@ -208,7 +208,7 @@ def jobs(bindir, w):
                              Variant("ours", [prog["pairorder"], "-c", "32767"], stdin),
                              [Variant("ours on the random table", [prog["pairorder"], "-c", "32767"],
                                       w["pair-" + table], note)],
-                             7, 2))
+                             9, 2))
 
     # grouporder.
     if built["grouporder"]:
@@ -241,7 +241,7 @@ def jobs(bindir, w):
     if built["gridify"]:
         words = w["words10m"]
         j.append(Job("gridify: 10M words into 5 columns", Variant("ours", [prog["gridify"], "5"], words),
-                     [Variant("tr | paste", sh("tr -s ' \\n' '\\n' | paste - - - - -"), words)], 5, 2))
+                     [Variant("tr | paste", sh("tr -s ' \\n' '\\n' | paste - - - - -"), words)], 11, 2))
     return j, skipped
 
 
