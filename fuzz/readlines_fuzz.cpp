@@ -13,6 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     int maxlines = data[0] % 8 + 1;
+    // The top bit asks for every other line only.
+    bool some = data[0] & 0x80;
+    std::vector<char> wanted(maxlines);
+    for (int i = 0; i < maxlines; i++)
+        wanted[i] = !some || i % 2 == 0;
     std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
     std::vector<std::string> expect;
     for (size_t i = 0; i < text.size();) {
@@ -29,12 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FILE *fp = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
     char **lines;
     size_t *lengths;
-    int n = suite::readlines(&lines, maxlines, fp, &lengths);
+    int n = suite::readlines(&lines, maxlines, fp, &lengths, some ? wanted.data() : nullptr);
     int want = static_cast<int>(expect.size()) > maxlines ? maxlines + 1 : static_cast<int>(expect.size());
     if (n != want)
         abort();
     int stored = n > maxlines ? maxlines : n;
     for (int i = 0; i < stored; i++) {
+        if (!wanted[i]) {
+            if (lines[i] != nullptr || lengths[i] != 0)
+                abort();
+            continue;
+        }
         if (std::string(lines[i], lengths[i]) != expect[i])
             abort();
         free(lines[i]);

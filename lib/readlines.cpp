@@ -1,6 +1,8 @@
 // Reads the first lines of a stream into memory, one heap string per line,
 // whatever their length, and stops as soon as one line more than the store
-// holds is known to exist.
+// holds is known to exist. A caller that needs only some of the lines says
+// which, and the others are read past without being stored: on a large
+// input, storing every line costs more than reading it.
 #include "suite.h"
 
 #include <cerrno>
@@ -10,14 +12,16 @@
 
 namespace suite {
 
-int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths)
+int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths, const char *wanted)
 {
+    // Zeroed by calloc, so entries that are never stored stay null, and the
+    // pages of a large store that are never written are never touched.
     size_t room = maxlines > 0 ? static_cast<size_t>(maxlines) : 1;
-    char **lines = static_cast<char **>(malloc(sizeof(char *) * room));
+    char **lines = static_cast<char **>(calloc(room, sizeof(char *)));
     *store = lines;
     size_t *sizes = nullptr;
     if (lengths) {
-        sizes = static_cast<size_t *>(malloc(sizeof(size_t) * room));
+        sizes = static_cast<size_t *>(calloc(room, sizeof(size_t)));
         *lengths = sizes;
         if (sizes == nullptr)
             return -1;
@@ -48,6 +52,8 @@ int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths)
             }
             break;
         }
+        if (wanted && !wanted[i])
+            continue;
         if (len > 0 && buf[len - 1] == '\n')
             buf[--len] = '\0';
         lines[i] = static_cast<char *>(malloc(len + 1));

@@ -113,7 +113,10 @@ int specol(char *spec, int *array, char **names, int count, int maxcount, int ma
 const char *specerr(int code);
 // Lines are stored whole, whatever their length; `lengths`, when given,
 // receives each line's length so that lines holding NUL bytes survive.
-int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths = nullptr);
+// `wanted`, when given, has maxlines flags: only the lines whose flag is set
+// are stored (the others are counted but left null, with length 0).
+int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths = nullptr,
+              const char *wanted = nullptr);
 
 // ---- z: normal distribution ------------------------------------------------
 

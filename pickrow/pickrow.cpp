@@ -73,9 +73,13 @@ void take_requests(int argc, char **argv, int first)
             Maxline = Request[i];
 }
 
+// Only the requested lines are kept; the others are only counted.
 void read_lines()
 {
-    Nlines = readlines(&Lines, Maxline, stdin, &Lengths);
+    static char wanted[MAXLINENO];
+    for (int i = 0; i < Nrequests; i++)
+        wanted[Request[i] - 1] = 1;
+    Nlines = readlines(&Lines, Maxline, stdin, &Lengths, wanted);
     if (Nlines < 0)
         fatal_bel("%s: No storage space left for lines.\n", Argv0);
 }

@@ -153,4 +153,44 @@ TEST(Readlines, EndOfStreamIsNotAnErrorWhateverErrnoHeld)
     EXPECT_EQ(r.lines, (std::vector<std::string>{"a", "b"}));
 }
 
+// Only the wanted lines are stored; the others are still counted, so the
+// line numbers stay right, and their entries stay null.
+TEST(Readlines, OnlyWantedLinesAreStored)
+{
+    struct Case {
+        const char *what;
+        std::string input;
+        int maxlines;
+        std::vector<char> wanted;
+        int ret;
+        std::vector<const char *> stored;   // null where nothing is stored
+    } cases[] = {
+        {"every other line", "a\nb\nc\nd\n", 4, {1, 0, 1, 0}, 4, {"a", nullptr, "c", nullptr}},
+        {"only the last", "a\nb\nc\n", 3, {0, 0, 1}, 3, {nullptr, nullptr, "c"}},
+        {"stream shorter than the store", "a\nb\n", 4, {0, 1, 0, 1}, 2, {nullptr, "b"}},
+        {"one line too many", "a\nb\nc\n", 2, {0, 1}, 3, {nullptr, "b"}},
+        {"none wanted", "a\nb\n", 2, {0, 0}, 2, {nullptr, nullptr}},
+    };
+    for (const auto &c : cases) {
+        FILE *fp = stream_of(c.input);
+        ASSERT_NE(fp, nullptr);
+        char **store = nullptr;
+        size_t *lengths = nullptr;
+        EXPECT_EQ(readlines(&store, c.maxlines, fp, &lengths, c.wanted.data()), c.ret) << c.what;
+        fclose(fp);
+        for (size_t i = 0; i < c.stored.size(); i++) {
+            if (c.stored[i] == nullptr) {
+                EXPECT_EQ(store[i], nullptr) << c.what << " line " << i + 1;
+                EXPECT_EQ(lengths[i], 0u) << c.what << " line " << i + 1;
+            } else {
+                ASSERT_NE(store[i], nullptr) << c.what << " line " << i + 1;
+                EXPECT_EQ(std::string(store[i], lengths[i]), c.stored[i]) << c.what;
+            }
+            free(store[i]);
+        }
+        free(store);
+        free(lengths);
+    }
+}
+
 }  // namespace
