@@ -156,7 +156,7 @@ def jobs(bindir, w):
     # Start-up.
     for p in prog:
         if built[p]:
-            j.append(Job("start-up: %s -V" % p, Variant("ours", [prog[p], "-V"]), [floor], 41, 11))
+            j.append(Job("start-up: %s -V" % p, Variant("ours", [prog[p], "-V"]), [floor], 61, 11))
     peers = []
     if r:
         peers.append(Variant("R", ["Rscript", "-e", "invisible(0)"], note="start-up only"))
@@ -178,11 +178,11 @@ def jobs(bindir, w):
             peers.append(rscript("tailcalc.R", w["requests"]))
         if py:
             peers.append(scipy("tailcalc.py", w["requests"]))
-        j.append(Job("tailcalc: 100,000 mixed requests", Variant("ours", [prog["tailcalc"]], w["requests"]), peers, 7, 2))
+        j.append(Job("tailcalc: 100,000 mixed requests", Variant("ours", [prog["tailcalc"]], w["requests"]), peers, 9, 2))
 
     # pairorder.
     if built["pairorder"]:
-        for table, conds, rounds in (("1000x3", 3, 11), ("32767x2", 2, 7), ("32767x20", 20, 7)):
+        for table, conds, rounds in (("1000x3", 3, 11), ("32767x2", 2, 9), ("32767x20", 20, 9)):
             stdin = w["pair-" + table]
             peers = []
             if r:
@@ -208,13 +208,16 @@ def jobs(bindir, w):
                              Variant("ours", [prog["pairorder"], "-c", "32767"], stdin),
                              [Variant("ours on the random table", [prog["pairorder"], "-c", "32767"],
                                       w["pair-" + table], note)],
-                             7, 2))
+                             9, 2))
 
     # grouporder.
     if built["grouporder"]:
         for groups in (5, 2):
             stdin = w["group-%d" % groups]
-            peers = [floor]
+            # The floor alone first: runs beside R and scipy are disturbed by them.
+            j.append(Job("grouporder: 1000 values in %d groups, against the floor" % groups,
+                         Variant("ours", [prog["grouporder"]], stdin), [floor], 41, 5))
+            peers = []
             if r:
                 peers.append(rscript("grouporder.R", stdin, "no Fisher lines (not reached here)"))
             if py:
@@ -238,7 +241,7 @@ def jobs(bindir, w):
     if built["gridify"]:
         words = w["words10m"]
         j.append(Job("gridify: 10M words into 5 columns", Variant("ours", [prog["gridify"], "5"], words),
-                     [Variant("tr | paste", sh("tr -s ' \\n' '\\n' | paste - - - - -"), words)], 5, 2))
+                     [Variant("tr | paste", sh("tr -s ' \\n' '\\n' | paste - - - - -"), words)], 11, 2))
     return j, skipped
 
 
@@ -283,7 +286,7 @@ def targets(results):
                 o, q = get(job, "ours"), get(job, "ours on the random table")
                 add("pairorder %s %s / random" % (table, order), "%.2f" % (o[0] / q[0]), "at most 2", o[0] <= 2 * q[0])
     for groups in (5, 2):
-        job = "grouporder: 1000 values in %d groups" % groups
+        job = "grouporder: 1000 values in %d groups, against the floor" % groups
         if job in results:
             o, f = get(job, "ours"), get(job, "floor (static no-op)")
             add("grouporder 1000 values, %d groups / floor" % groups, "%.2f" % (o[0] / f[0]), "at most 2", o[0] <= 2 * f[0])
