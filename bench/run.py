@@ -229,11 +229,13 @@ def jobs(bindir, w):
     if built["pickrow"]:
         lines = w["lines2m"]
         awk = shutil.which("awk") or "awk"
+        awkname = "awk (%s)" % os.path.basename(os.path.realpath(awk))
         sed = shutil.which("sed") or "sed"
         j.append(Job("pickrow: line 32767 of 2M lines", Variant("ours", [prog["pickrow"], "32767"], lines),
-                     [floor, Variant("awk", [awk, "NR==32767{print;exit}"], lines)], 41, 5))
+                     [floor, Variant(awkname, [awk, "NR==32767{print;exit}"], lines)], 41, 5))
         j.append(Job("pickrow: lines 5, 1000, 32767", Variant("ours", [prog["pickrow"], "5", "1000", "32767"], lines),
-                     [Variant("awk", [awk, "NR==5||NR==1000{print} NR==32767{print;exit}"], lines)], 41, 5))
+                     [Variant(awkname, [awk, "NR==5||NR==1000{print} NR==32767{print;exit}"], lines,
+                             "prints the lines in file order, not request order")], 41, 5))
         j.append(Job("pickrow: range 1-1000", Variant("ours", [prog["pickrow"], "1-1000"], lines),
                      [Variant("sed", [sed, "-n", "1,1000p;1000q"], lines)], 41, 5))
 
