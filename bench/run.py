@@ -322,6 +322,15 @@ def machine():
         time.strftime("%Y-%m-%d %H:%M"))
 
 
+def source_commit():
+    p = subprocess.run(["git", "-C", HERE, "log", "-1", "--format=%h (%ad)", "--date=format:%Y-%m-%d %H:%M"],
+                       capture_output=True, text=True)
+    # Changes inside bench/ (this file's results among them) do not touch the programs.
+    dirty = subprocess.run(["git", "-C", HERE, "status", "--porcelain", "--untracked-files=no", "--",
+                            ":(top)", ":(top,exclude)bench"], capture_output=True, text=True).stdout.strip()
+    return (p.stdout.strip() or "unknown") + (", with uncommitted changes to the programs" if dirty else "")
+
+
 def peer_versions():
     v = []
     if have_r():
@@ -348,7 +357,8 @@ def main():
     build_tools()
     w = workloads.make_all()
     started = time.time()
-    head = ["Machine: " + machine(), "", "Peers: " + peer_versions(), ""]
+    head = ["Machine: " + machine(), "", "Programs: built from commit %s" % source_commit(), "",
+            "Peers: " + peer_versions(), ""]
     table = ["| job | ours | peer | peer time | peer / ours | our CPU | peer CPU | our peak | peer peak | note |",
              "|---|---|---|---|---|---|---|---|---|---|"]
     print("\n".join(head + table), flush=True)
