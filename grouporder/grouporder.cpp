@@ -151,7 +151,7 @@ void read_data()
             fatal_bel("%s: '%s' (input data) is not a number.\n", Argv0, shown(word, end));
         if (!number(word))
             fatal_bel("%s: '%s' (input data) is not a number.\n", Argv0, word);
-        double value = atof(word);
+        double value = number_value(word);
         if (value == Splitter) {
             if (cur < MAXCOND && Count[cur] > 0) {
                 cur++;

@@ -4,6 +4,7 @@
 #include "suite.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 
 namespace suite {
@@ -93,11 +94,46 @@ int atoi_sat(const char *word)
     return static_cast<int>(negative ? -value : value);
 }
 
+// Exact powers of ten: a decimal of at most 15 significant digits divided by
+// one of these is correctly rounded, the same double that atof gives.
+static const double Pow10[] = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
+};
+
+double number_value(const char *word)
+{
+    const char *s = skip_blanks(word);
+    bool negative = false;
+    if (*s == '+' || *s == '-')
+        negative = (*s++ == '-');
+    unsigned long long mantissa = 0;
+    int significant = 0, scale = 0;
+    bool fraction = false;
+    for (;; s++) {
+        if (*s == '.' && !fraction) {
+            fraction = true;
+            continue;
+        }
+        if (!is_digit(*s))
+            break;
+        if ((mantissa || *s != '0') && ++significant > 15)
+            return atof(word);
+        mantissa = mantissa * 10 + (*s - '0');
+        scale += fraction;
+    }
+    // Exponents, long fractions and anything unusual take the long way.
+    if (*skip_blanks(s) != '\0' || scale > 22)
+        return atof(word);
+    double value = static_cast<double>(mantissa) / Pow10[scale];
+    return negative ? -value : value;
+}
+
 int single_value(double value, float *out)
 {
     // From the midpoint between the largest float and 2^128 on, rounding
     // gives infinity; a plain conversion out of range is undefined anyway.
-    static const double overflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+    static constexpr double overflow = 0x1.ffffffp+127;   // 2^128 - 2^103
     if (!(std::fabs(value) < overflow))
         return 0;
     *out = static_cast<float>(value);

@@ -2,6 +2,7 @@
 // minimum, quartiles, median, maximum), with the five numbers kept for reuse.
 #include "suite.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -22,7 +23,10 @@ const double *ordstat_summary(const float *values, int n, int row, const char *n
     } catch (const std::bad_alloc &) {
         fatal_bel("%s: No storage space left for data.\n", Argv0);
     }
-    std::qsort(sorted.data(), sorted.size(), sizeof(float), compare_floats);
+    // The same order as the library's stable qsort (equal values, -0 and 0
+    // among them, keep their input order), at a fraction of the cost.
+    if (sort_floats(sorted.data(), nullptr, n))
+        fatal_bel("%s: No storage space left for data.\n", Argv0);
     Five[0] = sorted[0];
     Five[1] = centile_value(25, sorted.data(), n);
     Five[2] = centile_value(50, sorted.data(), n);

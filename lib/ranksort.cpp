@@ -2,7 +2,10 @@
 // sharing the mean of the ranks they occupy (average ranks).
 #include "suite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -10,35 +13,121 @@ namespace suite {
 
 namespace {
 
-// Shell's method with Tokuda's gaps (1, 4, 9, 20, 46, ...): in place, no
-// recursion, and no quadratic blow-up on sorted, reversed or interleaved
-// input, which plain halving gaps suffer on some sizes.
-void shell_sort(float *key, int *index, int n) {
-    long gaps[48];
-    int ngaps = 0;
-    for (double h = 1.0; ngaps < 48; h = 2.25 * h + 1.0) {
-        long g = static_cast<long>(std::ceil(h));
-        if (ngaps > 0 && g >= n) break;
-        gaps[ngaps++] = g;
-    }
-    for (int gi = ngaps - 1; gi >= 0; gi--) {
-        long gap = gaps[gi];
-        for (long i = gap; i < n; i++) {
-            float k = key[i];
-            int x = index[i];
-            long j = i;
-            while (j >= gap && key[j - gap] > k) {
-                key[j] = key[j - gap];
-                index[j] = index[j - gap];
-                j -= gap;
-            }
-            key[j] = k;
-            index[j] = x;
+// Order-preserving 32-bit keys: unsigned comparison of the keys is the
+// numeric order of the floats (-0 and 0 apart; the caller mends that).
+inline uint32_t key_of(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+inline float float_of(uint32_t k)
+{
+    uint32_t u = (k & 0x80000000u) ? (k & 0x7fffffffu) : ~k;
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+// Insertion sort for short runs (a case's ranks across its conditions).
+void insertion_sort(float *key, int *index, int n)
+{
+    for (int i = 1; i < n; i++) {
+        float k = key[i];
+        int x = index ? index[i] : 0;
+        int j = i;
+        for (; j > 0 && key[j - 1] > k; j--) {
+            key[j] = key[j - 1];
+            if (index)
+                index[j] = index[j - 1];
         }
+        key[j] = k;
+        if (index)
+            index[j] = x;
     }
 }
 
 }  // namespace
+
+// A least-significant-digit radix sort, three passes of 11 bits: linear in
+// n, stable, and indifferent to the input's order, where comparison sorts
+// cost most of the rank programs' time on large tables.
+int sort_floats(float *values, int *index, int n)
+{
+    if (n < 64) {
+        insertion_sort(values, index, n);
+        return 0;
+    }
+    const int BITS = 11, BUCKETS = 1 << BITS;
+    std::vector<uint32_t> spare;
+    std::vector<int> spare_index;
+    std::vector<unsigned char> zero_signs;   // signs of the zeros, in input order
+    std::vector<int> zero_index;             // and what index[] held for them
+    try {
+        spare.resize(static_cast<size_t>(n));
+        if (index)
+            spare_index.resize(static_cast<size_t>(n));
+    } catch (const std::bad_alloc &) {
+        return 1;
+    }
+    // The keys are built in the values' own storage.
+    uint32_t *key = reinterpret_cast<uint32_t *>(values);
+    static_assert(sizeof(float) == sizeof(uint32_t), "float keys");
+    std::vector<size_t> count(3 * BUCKETS, 0);
+    for (int i = 0; i < n; i++) {
+        if (values[i] == 0.0f) {
+            try {
+                zero_signs.push_back(std::signbit(values[i]));
+                if (index)
+                    zero_index.push_back(index[i]);
+            } catch (const std::bad_alloc &) {
+                return 1;
+            }
+        }
+        uint32_t k = key_of(values[i]);
+        key[i] = k;
+        for (int d = 0; d < 3; d++)
+            count[d * BUCKETS + ((k >> (d * BITS)) & (BUCKETS - 1))]++;
+    }
+    uint32_t *from = key, *to = spare.data();
+    int *ifrom = index, *ito = index ? spare_index.data() : nullptr;
+    for (int d = 0; d < 3; d++) {
+        size_t *c = count.data() + d * BUCKETS;
+        size_t sum = 0;
+        for (int b = 0; b < BUCKETS; b++) {
+            size_t t = c[b];
+            c[b] = sum;
+            sum += t;
+        }
+        for (int i = 0; i < n; i++) {
+            size_t at = c[(from[i] >> (d * BITS)) & (BUCKETS - 1)]++;
+            to[at] = from[i];
+            if (index)
+                ito[at] = ifrom[i];
+        }
+        std::swap(from, to);
+        std::swap(ifrom, ito);
+    }
+    // Three passes leave the result in the spare arrays.
+    for (int i = 0; i < n; i++)
+        values[i] = float_of(from[i]);
+    if (index)
+        std::memcpy(index, ifrom, sizeof(int) * static_cast<size_t>(n));
+    // The keys put every -0 before every 0; equal values keep their input
+    // order instead, so the zeros take their signs back in that order.
+    if (!zero_signs.empty()) {
+        int first = 0;
+        while (values[first] != 0.0f)
+            first++;
+        for (size_t z = 0; z < zero_signs.size(); z++) {
+            values[first + z] = zero_signs[z] ? -0.0f : 0.0f;
+            if (index)
+                index[first + z] = zero_index[z];
+        }
+    }
+    return 0;
+}
 
 int rank_values(float *values, float *sort_work, int *index_work, int n) {
     if (n < 1) return 0;
@@ -57,7 +146,8 @@ int rank_values(float *values, float *sort_work, int *index_work, int n) {
         sorted[i] = values[i];
         index[i] = i;
     }
-    shell_sort(sorted, index, n);
+    if (sort_floats(sorted, index, n))
+        return 1;
 
     // Positions are summed in double: exact far beyond any array size.
     double possum = 0.0;

@@ -90,6 +90,9 @@ int setreal(const char *progname, int optchar, const char *word, double *var);
 // atoi that saturates at INT_MIN/INT_MAX instead of wrapping; for words
 // that `number` has already classified as integers.
 int atoi_sat(const char *word);
+// The value of a word that `number` accepted: the same double as atof, found
+// without it for plain decimals, which are most of the rank programs' input.
+double number_value(const char *word);
 // The single-precision value of a double, for the programs that store their
 // data that way. Returns 0 when the value rounds beyond the single range
 // (it would become infinite), 1 otherwise.
@@ -225,6 +228,10 @@ int binomial_normal_crit(int n, int r, int s, double x);
 // the call, the values in ascending order and each sorted value's original
 // position. Returns 0, or 1 (values untouched) when allocation fails.
 int rank_values(float *values, float *sort_work, int *index_work, int n);
+// Sorts n values ascending, stably (equal values, -0 and 0 among them, keep
+// their order), carrying index[] along when it is not null. Returns 0, or 1
+// (nothing moved) when its work space cannot be allocated.
+int sort_floats(float *values, int *index, int n);
 
 
 // ---- centile, ordstat: order statistics and percentiles ---------------------

@@ -147,7 +147,7 @@ void store_case(char **words)
             fatal_bel("%s: '%s' (input value) is not a number.\n", Argv0, words[i]);
         // A value single precision cannot hold would be stored as infinite
         // and poison every test after it.
-        if (!single_value(atof(words[i]), &Data[i][Ncases]))
+        if (!single_value(number_value(words[i]), &Data[i][Ncases]))
             fatal_bel("%s: '%s' (input value) is beyond single precision.\n", Argv0, words[i]);
     }
     Ncases++;
@@ -374,6 +374,12 @@ void spearman()
         printf(StatLine, "rho", pearson_r(Data[0].data(), Data[1].data(), Ncases));
         return;
     }
+    // r of (i, j) and of (j, i) are the same sums in the same order: each
+    // pair is computed once, below the diagonal, and printed twice.
+    double rho[MAXCOND][MAXCOND];
+    for (int i = 0; i < Ncond; i++)
+        for (int j = 0; j < i; j++)
+            rho[i][j] = rho[j][i] = pearson_r(Data[i].data(), Data[j].data(), Ncases);
     print_name_line();
     for (int i = 0; i < Ncond; i++) {
         printf("%8.8s ", Condname[i]);
@@ -381,7 +387,7 @@ void spearman()
             if (j == i)
                 printf("%8.8s ", "");
             else
-                printf("%8.3f ", pearson_r(Data[i].data(), Data[j].data(), Ncases));
+                printf("%8.3f ", rho[i][j]);
         }
         putchar('\n');
     }

@@ -7,17 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "suite.h"
+#include "support.h"
 
 using namespace suite;
 
 namespace {
-
-std::string six(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    return buf;
-}
 
 // Independent reference: P(X = k) from lgamma in long double.
 long double ref_point(int n, int r, int s, int k)

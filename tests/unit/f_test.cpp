@@ -6,17 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "suite.h"
+#include "support.h"
 
 using namespace suite;
 
 namespace {
-
-std::string six(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    return buf;
-}
 
 struct ProbCase {
     double F;

@@ -8,22 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "suite.h"
+#include "support.h"
 
 using namespace suite;
 
 namespace {
 
 // A stream over a copy of the given bytes (which may hold anything).
-FILE *stream_of(const std::string &bytes)
-{
-    FILE *fp = tmpfile();
-    if (fp == nullptr)
-        return nullptr;
-    fwrite(bytes.data(), 1, bytes.size(), fp);
-    rewind(fp);
-    return fp;
-}
-
 struct Word {
     std::string text;
     int toolong;

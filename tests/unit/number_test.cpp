@@ -1,6 +1,9 @@
 // Tests of module number: the kind of a word (not a number, integer, real,
 // real with exponent), the integer test, and the saturating conversion.
 #include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -101,3 +104,38 @@ TEST(AtoiSat, ConvertsAndSaturates)
 }
 
 }  // namespace
+
+// number_value must give exactly the double that atof gives, bit for bit,
+// on every kind of word that number accepts: its fast path is only a
+// shortcut.
+TEST(NumberValue, SameDoubleAsAtof)
+{
+    std::vector<std::string> words = {
+        "0", "-0", "+0", "0.0", "-0.0", "+.0", "5.", ".5", "-.5", "72.3", "0.1", "0.3",
+        "123456789012345", "1234567890123456", "12345678901234567890", "0.000000000000000000001",
+        "0.0000000000000000000001", "0.00000000000000000000001", "9007199254740993",
+        "3.4028235e38", "1e-45", "4.9e-324", "1e999", " \t7.25 \n", "99999999999999999999",
+        "1.7976931348623157", "0.30000000000000004", "100000000000000000000000",
+    };
+    // Random decimals of every length up to 25 digits, the point anywhere.
+    unsigned state = 12345;
+    auto next = [&state]() { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 200000; i++) {
+        std::string w;
+        if (next() % 3 == 0)
+            w += next() % 2 ? "-" : "+";
+        int len = next() % 25 + 1;
+        int point = next() % (len + 1);
+        for (int k = 0; k < len; k++) {
+            if (k == point)
+                w += '.';
+            w += static_cast<char>('0' + next() % 10);
+        }
+        words.push_back(w);
+    }
+    for (const auto &w : words) {
+        ASSERT_NE(number(w.c_str()), NOT_NUMBER) << w;
+        double fast = number_value(w.c_str()), slow = atof(w.c_str());
+        EXPECT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << w << ": " << fast << " vs " << slow;
+    }
+}

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 using suite::rank_values;
+using suite::sort_floats;
 
 namespace {
 
@@ -131,3 +134,45 @@ TEST(RankValues, RankSumIsExactForLargeTies) {
 }
 
 }  // namespace
+
+// sort_floats must give exactly what a stable comparison sort gives: the
+// same values with the same signs of zero, and the same index order, for
+// short arrays (insertion) and long ones (radix), with ties, both zeros,
+// negatives, denormals and infinities.
+TEST(SortFloats, SameAsStableSort)
+{
+    unsigned state = 777;
+    auto next = [&state]() { return (state = state * 1103515245u + 12345u) >> 16; };
+    const float pool[] = {0.0f, -0.0f, 1.5f, -1.5f, 2.0f, -2.0f, 1e-45f, -1e-45f, 3.4e38f,
+                          -3.4e38f, 0.1f, -0.1f, 72.3f, 1e30f, -1e-30f, 5.0f};
+    for (int n : {0, 1, 2, 63, 64, 65, 100, 1000, 5000, 40000}) {
+        for (int kind = 0; kind < 3; kind++) {
+            std::vector<float> v(n);
+            for (int i = 0; i < n; i++) {
+                if (kind == 0)
+                    v[i] = pool[next() % 16];                           // heavy ties
+                else if (kind == 1)
+                    v[i] = static_cast<float>(next() % 2001) / 10.0f - 100.0f;  // tenths
+                else
+                    v[i] = static_cast<float>(n - i) * (i % 2 ? -1.0f : 1.0f);   // zigzag
+            }
+            std::vector<std::pair<float, int>> want(n);
+            for (int i = 0; i < n; i++)
+                want[i] = {v[i], i};
+            std::stable_sort(want.begin(), want.end(),
+                             [](const std::pair<float, int> &a, const std::pair<float, int> &b) {
+                                 return a.first < b.first;
+                             });
+            std::vector<int> index(n);
+            for (int i = 0; i < n; i++)
+                index[i] = i;
+            ASSERT_EQ(sort_floats(v.data(), index.data(), n), 0);
+            for (int i = 0; i < n; i++) {
+                ASSERT_EQ(std::memcmp(&v[i], &want[i].first, sizeof(float)), 0)
+                    << "n " << n << " kind " << kind << " at " << i << ": " << v[i] << " vs "
+                    << want[i].first;
+                ASSERT_EQ(index[i], want[i].second) << "n " << n << " kind " << kind << " at " << i;
+            }
+        }
+    }
+}

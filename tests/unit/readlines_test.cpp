@@ -9,20 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "suite.h"
+#include "support.h"
 
 using namespace suite;
 
 namespace {
-
-FILE *stream_of(const std::string &bytes)
-{
-    FILE *fp = tmpfile();
-    if (fp == nullptr)
-        return nullptr;
-    fwrite(bytes.data(), 1, bytes.size(), fp);
-    rewind(fp);
-    return fp;
-}
 
 // One call of readlines, its store copied out and freed.
 struct Result {
