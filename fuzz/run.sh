@@ -21,6 +21,10 @@ for harness in "$BUILD"/bin/fuzz_*; do
     name=${harness##*/fuzz_}
     corpus="$BUILD/corpus/$name"
     mkdir -p "$corpus"
+    # Inputs that once failed stay in the corpus (each is also a regular test case).
+    for old in "$SRC"/fuzz/regressions/"$name"-*; do
+        [ -f "$old" ] && cp "$old" "$corpus/"
+    done
     log="$BUILD/fuzz_$name.log"
     "$harness" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \
         -artifact_prefix="$BUILD/artifacts/$name-" "$corpus" >"$log" 2>&1

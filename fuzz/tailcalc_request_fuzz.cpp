@@ -16,13 +16,14 @@ namespace {
 
 const long MAXSAMPLES = 64;   // keeps a run short; large samples are the same code
 
-int Devnull = -1;
-int Stderr = -1;
+FILE *Quiet;     // where the program's own messages go during a run
+FILE *Stderr;    // the real standard error, for the fuzzer and sanitizers
 
 // A random-sample request for many samples only repeats the same work.
 bool too_many_samples(char **words, int n)
 {
-    return n >= 3 && (words[0][0] == 'r' || words[0][0] == 'R') &&
+    // Past MAXWORDS only the first MAXWORDS words are stored.
+    return n >= 3 && n <= MAXWORDS && (words[0][0] == 'r' || words[0][0] == 'R') &&
            number(words[n - 1]) != NOT_NUMBER && atof(words[n - 1]) > MAXSAMPLES;
 }
 
@@ -30,9 +31,9 @@ bool too_many_samples(char **words, int n)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    Devnull = open("/dev/null", O_WRONLY);
-    Stderr = dup(2);
-    if (!freopen("/dev/null", "w", stdout))
+    Quiet = fopen("/dev/null", "w");
+    Stderr = stderr;
+    if (!Quiet || !freopen("/dev/null", "w", stdout))
         abort();
     return 0;
 }
@@ -43,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
     text.resize(strlen(text.c_str()));
-    dup2(Devnull, 2);   // the messages are the program's normal output here
+    // The messages are the program's normal output here; reports of the
+    // fuzzer and the sanitizers still reach the real standard error.
+    stderr = Quiet;
     if (data[0] & 1) {
         int num = -7, den = -7;
         double p = parse_ratio(text.c_str(), &num, &den);
@@ -62,6 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             run_request(words, n);
     }
     fflush(stdout);
-    dup2(Stderr, 2);
+    stderr = Stderr;
     return 0;
 }
