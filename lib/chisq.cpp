@@ -73,6 +73,10 @@ double chisq_crit(double p, int df)
         else
             low = v;
         v = (high + low) * 0.5;
+        // Far out the ends can be neighbouring doubles more than the
+        // tolerance apart: stop when halving no longer moves.
+        if (v == low || v == high)
+            break;
     }
     return v;
 }

@@ -97,6 +97,11 @@ double f_crit(double p, int df1, int df2)
         else
             low = f;
         f = (high + low) * 0.5;
+        // Far out (a very small p moves the interval up there) the ends can
+        // be neighbouring doubles more than the tolerance apart: stop when
+        // halving no longer moves, instead of looping for ever.
+        if (f == low || f == high)
+            break;
     }
     return f;
 }
