@@ -24,7 +24,7 @@ const OperandRow Operands[] = {
 };
 const ProgramInfo Info = {
     "gridify", "Make A Matrix Format File", "Program: gridify  Version: 5.0  Date: 2/27/85",
-    Limits, 1, Options, 1, Operands, 1,
+    Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-s] [ncols]";
 
@@ -36,10 +36,10 @@ void getoptions(int argc, char **argv)
     while ((c = getopt(argc, argv, "sLOV")) != -1) {
         switch (c) {
         case 's': Silent = 1; break;
-        case 'L': Lflag = 1; break;
-        case 'O': Oflag = 1; break;
-        case 'V': Vflag = 1; break;
-        default: errors++; break;
+        default:
+            if (!standard_option(c))
+                errors++;   // getopt has already said why
+            break;
         }
     }
     if (optind < argc) {

@@ -64,7 +64,7 @@ const OperandRow Operands[] = {
 const ProgramInfo Info = {
     "grouporder", "Rank Order Analysis for Independent Conditions",
     "Program: grouporder  Version: 5.3  Date: 02/04/87",
-    Limits, 3, Options, 5, Operands, 1,
+    Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-pry] [-w plotwidth] [-s splitter] [names]";
 
@@ -87,10 +87,10 @@ int getoptions(int argc, char **argv)
                 errors++;
             break;
         case 'y': Yates = 0; break;
-        case 'L': Lflag = 1; break;
-        case 'O': Oflag = 1; break;
-        case 'V': Vflag = 1; break;
-        default: errors++; break;
+        default:
+            if (!standard_option(c))
+                errors++;   // getopt has already said why
+            break;
         }
     }
     if (errors)

@@ -14,11 +14,8 @@ namespace suite {
 const char *Argv0 = "suite";
 int Lflag = 0, Oflag = 0, Vflag = 0;
 
-static const ProgramInfo *Program = nullptr;
-
 void program_start(const ProgramInfo &info, char **argv)
 {
-    Program = &info;
     Argv0 = info.argv0;
     argv[0] = const_cast<char *>(Argv0);
 }
@@ -57,6 +54,16 @@ void printinfo(const ProgramInfo &info)
     }
     if (Vflag || Lflag || Oflag)
         finish(0);
+}
+
+int standard_option(int c)
+{
+    switch (c) {
+    case 'L': Lflag = 1; return 1;
+    case 'O': Oflag = 1; return 1;
+    case 'V': Vflag = 1; return 1;
+    }
+    return 0;
 }
 
 void usage_exit(const char *usage)

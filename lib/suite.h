@@ -47,12 +47,22 @@ struct ProgramInfo {
     int noperands;
 };
 
+// The number of rows of a listing table, so that no count is kept by hand.
+template <typename Row, int N>
+constexpr int count_of(const Row (&)[N])
+{
+    return N;
+}
+
 // First step of every program: its fixed name heads every message from now
 // on, whatever name it was started under.
 void program_start(const ProgramInfo &info, char **argv);
 // Prints the -V, -L and -O listings asked for, in that fixed order, and
 // exits 0 if any was; otherwise returns.
 void printinfo(const ProgramInfo &info);
+// Sets Lflag, Oflag or Vflag for the letters L, O and V, which every
+// program's option string ends with; returns 0 for any other letter.
+int standard_option(int c);
 // BEL, "Usage: NAME USAGE", exit 1.
 [[noreturn]] void usage_exit(const char *usage);
 // The notice written before data is read from a terminal.

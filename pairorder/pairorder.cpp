@@ -49,7 +49,7 @@ const OperandRow Operands[] = {
 const ProgramInfo Info = {
     "pairorder", "Rank Order Analysis for Related Conditions",
     "Program: pairorder  Version: 5.2  Date: 02/04/87",
-    Limits, 3, Options, 4, Operands, 1,
+    Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-ry] [-c maxcases] [names]";
 
@@ -66,10 +66,10 @@ int getoptions(int argc, char **argv)
         case 'r': Doranks = 1; break;
         case 's': Dotests = 0; break;
         case 'y': Yates = 0; break;
-        case 'L': Lflag = 1; break;
-        case 'O': Oflag = 1; break;
-        case 'V': Vflag = 1; break;
-        default: errors++; break;
+        default:
+            if (!standard_option(c))
+                errors++;   // getopt has already said why
+            break;
         }
     }
     if (errors)

@@ -32,7 +32,7 @@ const OperandRow Operands[] = {
 };
 const ProgramInfo Info = {
     "pickrow", "Line Extraction", "Program: pickrow  Version: 5.0  Date: 12/01/86",
-    Limits, 2, Options, 2, Operands, 1,
+    Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-ns] line-numbers";
 
@@ -44,10 +44,10 @@ int getoptions(int argc, char **argv)
         switch (c) {
         case 'n': Numbering = 1; break;
         case 's': Silent = 1; break;
-        case 'L': Lflag = 1; break;
-        case 'O': Oflag = 1; break;
-        case 'V': Vflag = 1; break;
-        default: errors++; break;
+        default:
+            if (!standard_option(c))
+                errors++;   // getopt has already said why
+            break;
         }
     }
     if (errors)

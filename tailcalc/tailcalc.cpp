@@ -45,7 +45,7 @@ const OperandRow Operands[] = {
 const ProgramInfo Info = {
     "tailcalc", "Probability Distribution Functions",
     "Program: tailcalc  Version: 5.4  Date: 8/21/89",
-    Limits, 5, Options, 3, Operands, 4,
+    Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 
 typedef int (*Handler)(const char *func, char **params, int n);
@@ -92,10 +92,10 @@ int getoptions(int argc, char **argv)
         case 'q': Quick = 1; break;
         case 's': errors += setint(Argv0, 's', optarg, &Seed, 1, MAXSHORT) != 0; break;
         case 'v': Verbose = 1; break;
-        case 'L': Lflag = 1; break;
-        case 'O': Oflag = 1; break;
-        case 'V': Vflag = 1; break;
-        default: errors++; break;
+        default:
+            if (!standard_option(c))
+                errors++;   // getopt has already said why
+            break;
         }
     }
     if (errors) {
