@@ -14,10 +14,18 @@ namespace suite {
 const char *Argv0 = "suite";
 int Lflag = 0, Oflag = 0, Vflag = 0;
 
+// The settings of the flags before any option was read, for --help: the
+// options before it may already have changed them.
+const int MAXHELPROWS = 32;
+static int Flag_default[MAXHELPROWS];
+
 void program_start(const ProgramInfo &info, char **argv)
 {
     Argv0 = info.argv0;
     argv[0] = const_cast<char *>(Argv0);
+    for (int i = 0; i < info.noptions && i < MAXHELPROWS; i++)
+        if (info.options[i].kind == FLAG_OPTION)
+            Flag_default[i] = *static_cast<const int *>(info.options[i].value);
 }
 
 void printinfo(const ProgramInfo &info)
@@ -54,6 +62,41 @@ void printinfo(const ProgramInfo &info)
     }
     if (Vflag || Lflag || Oflag)
         finish(0);
+}
+
+// getopt ends the options at an argument that begins with two minus signs
+// and steps past it, so such a word is the one before the first operand.
+// An option value there cannot be one: no value option accepts the words.
+void long_options(const ProgramInfo &info, const char *usage, char **argv)
+{
+    if (optind < 2)
+        return;
+    const char *word = argv[optind - 1];
+    if (strcmp(word, "--version") == 0) {
+        Vflag = 1;
+    } else if (strcmp(word, "--help") == 0) {
+        printf("Usage: %s %s\n", info.argv0, usage);
+        for (int i = 0; i < info.noptions; i++) {
+            const OptionRow &o = info.options[i];
+            printf("  -%c %-10s  %s", o.letter, o.valuename, o.desc);
+            // A flag that is on by default is one the option turns off.
+            if (o.kind == FLAG_OPTION && i < MAXHELPROWS && Flag_default[i])
+                printf(" (on unless -%c)", o.letter);
+            putchar('\n');
+        }
+        printf("  -L %-10s  %s\n", "", "print the program limits");
+        printf("  -O %-10s  %s\n", "", "print the options and operands");
+        printf("  -V %-10s  %s\n", "", "print the version");
+        for (int i = 0; i < info.noperands; i++) {
+            const OperandRow &op = info.operands[i];
+            printf("  %-13s  %s", op.name, op.desc);
+            if (*op.deflt)
+                printf(" (default %s)", op.deflt);
+            putchar('\n');
+        }
+        printf("See %s(1).\n", info.argv0);
+        finish(0);
+    }
 }
 
 int standard_option(int c)
