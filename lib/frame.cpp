@@ -1,12 +1,15 @@
 // The frame every program shares: its fixed name, the -V/-L/-O listings,
 // the usage line, the terminal notice, fatal messages, the table advice line
-// of the rank tests, and a normal end that treats lost output as a failure.
+// of the rank tests, a normal end that treats lost output as a failure, and
+// the end of a run that has run out of memory.
 #include "suite.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <unistd.h>
 
 namespace suite {
@@ -19,6 +22,21 @@ int Lflag = 0, Oflag = 0, Vflag = 0;
 const int MAXHELPROWS = 32;
 static int Flag_default[MAXHELPROWS];
 
+// An allocation that fails where no caller has its own message for it ends
+// the run like any fatal error, not with an abort and a core dump.
+[[noreturn]] static void uncaught_exception()
+{
+    if (std::exception_ptr thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc &) {
+            fatal("%s: out of memory\n", Argv0);
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
+
 void program_start(const ProgramInfo &info, char **argv)
 {
     Argv0 = info.argv0;
@@ -26,6 +44,7 @@ void program_start(const ProgramInfo &info, char **argv)
     for (int i = 0; i < info.noptions && i < MAXHELPROWS; i++)
         if (info.options[i].kind == FLAG_OPTION)
             Flag_default[i] = *static_cast<const int *>(info.options[i].value);
+    std::set_terminate(uncaught_exception);
 }
 
 void printinfo(const ProgramInfo &info)

@@ -55,7 +55,8 @@ constexpr int count_of(const Row (&)[N])
 }
 
 // First step of every program: its fixed name heads every message from now
-// on, whatever name it was started under.
+// on, whatever name it was started under. From here on a failed allocation
+// that nothing catches ends the run with "NAME: out of memory" and status 1.
 void program_start(const ProgramInfo &info, char **argv);
 // Prints the -V, -L and -O listings asked for, in that fixed order, and
 // exits 0 if any was; otherwise returns.

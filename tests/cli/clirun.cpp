@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <elf.h>
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -171,7 +173,8 @@ bool read_table(const char *path, std::vector<Case> &cases)
             continue;
         }
         static const char *known[] = {"prog", "args", "argv0", "stdin", "stdin-cmd", "tty",
-                                      "stdout-to", "stdout-filter", "stdout", "stderr", "status", nullptr};
+                                      "stdout-to", "stdout-filter", "stdout", "stdout-cmd", "stderr", "status",
+                                      "memory-limit", "rerun", nullptr};
         bool found = false;
         for (int k = 0; known[k]; k++)
             found |= field == known[k];
@@ -183,7 +186,8 @@ bool read_table(const char *path, std::vector<Case> &cases)
         bool bad = false;
         if (field == "args")
             c.raw_args = value;
-        else if (field == "stdin-cmd" || field == "stdout-to" || field == "stdout-filter" || field == "prog" || field == "argv0")
+        else if (field == "stdin-cmd" || field == "stdout-to" || field == "stdout-filter" ||
+                 field == "stdout-cmd" || field == "prog" || field == "argv0")
             c.raw[field] = value;
         else
             c.raw[field] = unescape(value, &bad);
@@ -252,6 +256,71 @@ pid_t spawn_generator(const std::string &cmd, int *readfd, const char *bindir)
     return pid;
 }
 
+// A dynamically linked program (one with an ELF interpreter: the sanitizer
+// build) maps its shared libraries and, under AddressSanitizer, terabytes of
+// shadow memory; a limit on its address space measures nothing of its own.
+bool statically_linked(const std::string &path)
+{
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (!fp)
+        return false;
+    Elf64_Ehdr eh;
+    bool ok = fread(&eh, sizeof eh, 1, fp) == 1 && memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
+              eh.e_ident[EI_CLASS] == ELFCLASS64;
+    for (int i = 0; ok && i < eh.e_phnum; i++) {
+        Elf64_Phdr ph;
+        ok = fseek(fp, (long)(eh.e_phoff + (Elf64_Off)i * eh.e_phentsize), SEEK_SET) == 0 &&
+             fread(&ph, sizeof ph, 1, fp) == 1 && ph.p_type != PT_INTERP;
+    }
+    fclose(fp);
+    return ok;
+}
+
+// Whether `path -V` runs to its normal end within `kib` KiB of address space.
+bool starts_within(const std::string &path, long kib)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        struct rlimit rl = {(rlim_t)kib * 1024, (rlim_t)kib * 1024};
+        setrlimit(RLIMIT_AS, &rl);
+        execl(path.c_str(), path.c_str(), "-V", (char *)nullptr);
+        _exit(127);
+    }
+    int status;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The address space a program needs to start and print its version, in KiB
+// (a multiple of 4), found by bisection and kept for the program's later
+// cases; 0 when it cannot be measured. Memory limits of cases count from
+// here, so that they stay what they mean when the start-up size changes.
+long startup_kib(const std::string &path)
+{
+    static std::map<std::string, long> known;
+    auto it = known.find(path);
+    if (it != known.end())
+        return it->second;
+    long lo = 0, hi = 256 * 1024;   // lo fails, hi succeeds; in KiB
+    if (!starts_within(path, hi))
+        return known[path] = 0;
+    while (hi - lo > 4) {
+        long mid = (lo + hi) / 2 / 4 * 4;
+        if (mid <= lo)
+            mid = lo + 4;
+        if (starts_within(path, mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return known[path] = hi;
+}
+
 Result run_case(const Case &c, const std::string &prog, const char *bindir)
 {
     Result r;
@@ -267,6 +336,16 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
     bool tty = get("tty") == "yes";
     std::string stdout_to = get("stdout-to");
     std::string gen = get("stdin-cmd");
+    long limit_kib = 0;
+    if (c.raw.count("memory-limit")) {
+        long above = atol(get("memory-limit").c_str());
+        long base = startup_kib(path);
+        if (base == 0) {
+            r.trouble = "cannot measure the start-up size of " + path;
+            return r;
+        }
+        limit_kib = base + above;
+    }
 
     int in_fd = -1, child_in = -1, out_p[2] = {-1, -1}, err_p[2];
     pid_t gen_pid = -1;
@@ -325,6 +404,10 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
         dup2(err_p[1], 2);
         for (int fd = 3; fd < 64; fd++)
             close(fd);
+        if (limit_kib > 0) {
+            struct rlimit rl = {(rlim_t)limit_kib * 1024, (rlim_t)limit_kib * 1024};
+            setrlimit(RLIMIT_AS, &rl);
+        }
         std::vector<char *> av;
         av.push_back(const_cast<char *>(argv0.c_str()));
         for (auto &a : args)
@@ -450,6 +533,25 @@ std::string filtered(const std::string &out, const std::string &filter, std::str
     return result;
 }
 
+// The output of an independent producer of a case's expected standard output
+// (paste, awk, seq), with BIN naming the programs' folder.
+std::string produced(const std::string &cmd, const char *bindir, std::string *trouble)
+{
+    setenv("BIN", bindir, 1);
+    // A producer such as `yes | head` ends by SIGPIPE, as in a shell.
+    signal(SIGPIPE, SIG_DFL);
+    FILE *p = popen(cmd.c_str(), "r");
+    signal(SIGPIPE, SIG_IGN);
+    std::string result;
+    char buf[65536];
+    size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
+        result.append(buf, n);
+    if (!p || pclose(p) != 0)
+        *trouble = "stdout-cmd failed";
+    return result;
+}
+
 std::string default_prog(const char *table)
 {
     const char *base = strrchr(table, '/');
@@ -512,12 +614,38 @@ int main(int argc, char **argv)
     std::vector<Case> cases;
     if (!read_table(argv[2], cases))
         return 2;
-    int passed = 0, failed = 0;
+    int passed = 0, failed = 0, skipped = 0;
     for (const Case &c : cases) {
         if (argc > 3 && c.name.find(argv[3]) == std::string::npos)
             continue;
         std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(argv[2]);
+        if (c.raw.count("memory-limit") && !statically_linked(std::string(argv[1]) + "/" + prog)) {
+            printf("SKIP %s:%d [%s]: %s is dynamically linked; its address space under a limit "
+                   "says nothing about its own use of memory\n",
+                   argv[2], c.line, c.name.c_str(), prog.c_str());
+            skipped++;
+            continue;
+        }
         Result r = run_case(c, prog, argv[1]);
+        std::string problems;
+        if (c.raw.count("rerun")) {
+            // Samples without a seed must not repeat from one run to the next.
+            if (c.raw.at("rerun") != "differs") {
+                problems += "  rerun: the only value is differs\n";
+            } else {
+                Result again = run_case(c, prog, argv[1]);
+                if (!again.trouble.empty())
+                    problems += "  second run: " + again.trouble + "\n";
+                else if (again.out == r.out)
+                    problems += "  a second run printed the same standard output:\n" + shown(r.out) + "\n";
+            }
+        }
+        std::string expected_out = c.raw.count("stdout") ? c.raw.at("stdout") : std::string();
+        if (c.raw.count("stdout-cmd")) {
+            expected_out = produced(c.raw.at("stdout-cmd"), argv[1], &r.trouble);
+            if (c.raw.count("stdout-filter"))
+                expected_out = filtered(expected_out, c.raw.at("stdout-filter"), &r.trouble);
+        }
         if (c.raw.count("stdout-filter"))
             r.out = filtered(r.out, c.raw.at("stdout-filter"), &r.trouble);
         auto want = [&](const char *f) {
@@ -525,15 +653,17 @@ int main(int argc, char **argv)
             return it == c.raw.end() ? std::string() : it->second;
         };
         int want_status = c.raw.count("status") ? atoi(c.raw.at("status").c_str()) : 0;
-        std::string problems;
         if (!r.trouble.empty())
             problems += "  " + r.trouble + "\n";
-        if (c.raw.count("stdout-to") == 0 && r.out != want("stdout"))
-            problems += "  stdout expected:\n" + shown(want("stdout")) + "\n  stdout got:\n" + shown(r.out) + "\n";
+        if (c.raw.count("stdout-to") == 0 && r.out != expected_out)
+            problems += "  stdout expected:\n" + shown(expected_out) + "\n  stdout got:\n" + shown(r.out) + "\n";
         if (r.err != want("stderr"))
             problems += "  stderr expected:\n" + shown(want("stderr")) + "\n  stderr got:\n" + shown(r.err) + "\n";
         if (r.status != want_status)
             problems += "  status expected " + std::to_string(want_status) + ", got " + std::to_string(r.status) + "\n";
+        if (!problems.empty() && c.raw.count("memory-limit"))
+            problems += "  (" + prog + " starts in " +
+                        std::to_string(startup_kib(std::string(argv[1]) + "/" + prog)) + " KiB)\n";
         if (problems.empty()) {
             passed++;
         } else {
@@ -541,6 +671,9 @@ int main(int argc, char **argv)
             printf("FAIL %s:%d [%s]\n%s", argv[2], c.line, c.name.c_str(), problems.c_str());
         }
     }
-    printf("%d passed, %d failed\n", passed, failed);
+    if (skipped)
+        printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);
+    else
+        printf("%d passed, %d failed\n", passed, failed);
     return failed ? 1 : 0;
 }
