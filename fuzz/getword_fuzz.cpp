@@ -1,11 +1,14 @@
-// Fuzzes the word reader on small buffers: it never writes past the
-// buffer, and the words it returns, in order, are the input's words.
+// Fuzzes the word reader on small buffers and small reader blocks: it never
+// writes past the buffer, and the words it returns, in order, are the
+// input's words, wherever the blocks end.
 #include "suite.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 static bool blank(char c)
@@ -18,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     int bufsize = data[0] % 16 + 2;
+    size_t blocksize = data[0] / 16 + 1;
     std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
     std::vector<std::string> expect;
     for (size_t i = 0; i < text.size();) {
@@ -29,16 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (i > start)
             expect.push_back(text.substr(start, i - start));
     }
-    FILE *fp = fmemopen(const_cast<char *>(text.data()), text.size() ? text.size() : 1, "r");
-    if (text.empty()) {
-        fclose(fp);
+    if (text.empty())
         return 0;
-    }
+    int fd = memfd_create("words", 0);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        abort();
+    lseek(fd, 0, SEEK_SET);
+    std::vector<char> block(blocksize);
+    suite::Input in;
+    suite::input_open(&in, fd, block.data(), blocksize);
     std::vector<char> buf(bufsize);   // ASan guards the end of this block
     char *end;
     int toolong;
     size_t k = 0;
-    while ((end = suite::getword(buf.data(), bufsize, fp, &toolong)) != nullptr) {
+    while ((end = suite::getword(buf.data(), bufsize, &in, &toolong)) != nullptr) {
         if (k >= expect.size())
             abort();
         std::string got(buf.data(), end - buf.data());
@@ -49,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort();
         k++;
     }
-    if (k != expect.size())
+    if (k != expect.size() || in.error)
         abort();
-    fclose(fp);
+    close(fd);
     return 0;
 }

@@ -1,11 +1,13 @@
 // Fuzzes the line store: the stored lines are exactly the input's lines,
-// whatever their length or content.
+// whatever their length or content, and wherever the reader's blocks end.
 #include "suite.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -31,12 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (text.empty())
         return 0;
-    FILE *fp = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+    int fd = memfd_create("lines", 0);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        abort();
+    lseek(fd, 0, SEEK_SET);
+    size_t blocksize = text.size() % 13 + 1;
+    std::vector<char> block(blocksize);
+    suite::Input in;
+    suite::input_open(&in, fd, block.data(), blocksize);
     char **lines;
     size_t *lengths;
-    int n = suite::readlines(&lines, maxlines, fp, &lengths, some ? wanted.data() : nullptr);
+    int n = suite::readlines(&lines, maxlines, &in, &lengths, some ? wanted.data() : nullptr);
     int want = static_cast<int>(expect.size()) > maxlines ? maxlines + 1 : static_cast<int>(expect.size());
-    if (n != want)
+    if (n != want || in.error)
         abort();
     int stored = n > maxlines ? maxlines : n;
     for (int i = 0; i < stored; i++) {
@@ -51,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     free(lines);
     free(lengths);
-    fclose(fp);
+    close(fd);
     return 0;
 }

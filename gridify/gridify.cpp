@@ -62,7 +62,9 @@ void getoptions(int argc, char **argv)
 }
 
 // Rows gather in a block of their own and go out in large writes: on big
-// inputs this loop is the program's whole cost.
+// inputs this loop is the program's whole cost. A failed write ends the run
+// at the block it failed on, so endless input into a full disk or a pipe
+// whose reader has gone does not run for ever.
 char Out[1 << 16];
 size_t Outlen = 0;
 
@@ -70,6 +72,7 @@ void flush_rows()
 {
     fwrite(Out, 1, Outlen, stdout);
     Outlen = 0;
+    output_check();
 }
 
 void reflow()
@@ -82,7 +85,7 @@ void reflow()
         if (Outlen + MAXWORD + 1 > sizeof Out)
             flush_rows();
         char *word = Out + Outlen;
-        if ((end = getword(word, MAXWORD, stdin, &toolong)) == nullptr)
+        if ((end = getword(word, MAXWORD, &Stdin, &toolong)) == nullptr)
             break;
         if (toolong) {
             *end = '\0';
@@ -98,7 +101,9 @@ void reflow()
             Out[Outlen++] = '\t';
         }
     }
+    // The words read before a failed read go out; no row is completed.
     flush_rows();
+    input_check(&Stdin);
     if (column != 0) {
         putchar('\n');
         if (!Silent) {

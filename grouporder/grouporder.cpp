@@ -137,7 +137,7 @@ void read_data()
     int cur = 0;
     Condstart[0] = 0;
     char *end;
-    while ((end = getword(word, MAXWORD, stdin, &toolong)) != nullptr) {
+    while ((end = getword(word, MAXWORD, &Stdin, &toolong)) != nullptr) {
         // A cut number would be a different number: refuse it whole.
         if (toolong)
             fatal_bel("%s: Input word longer than %d characters: %.20s...\n", Argv0,
@@ -172,6 +172,7 @@ void read_data()
         Ndata++;
         Count[cur]++;
     }
+    input_check(&Stdin);
     Ncond = (cur < MAXCOND && Count[cur] > 0) ? cur + 1 : cur;
     for (int k = 0; k < Ncond; k++) {
         if (Condname[k] == nullptr || Condname[k][0] == '\0') {

@@ -173,17 +173,31 @@ void fatal_bel(const char *fmt, ...)
     vfatal(true, fmt, ap);
 }
 
+static void write_error(int err)
+{
+    if (err)
+        fprintf(stderr, "%s: cannot write standard output: %s\n", Argv0, strerror(err));
+    else
+        fprintf(stderr, "%s: cannot write standard output\n", Argv0);
+}
+
 int output_failed()
 {
     errno = 0;
     if (fflush(stdout) == 0 && !ferror(stdout))
         return 0;
-    int err = errno;
-    if (err)
-        fprintf(stderr, "%s: cannot write standard output: %s\n", Argv0, strerror(err));
-    else
-        fprintf(stderr, "%s: cannot write standard output\n", Argv0);
+    write_error(errno);
     return 1;
+}
+
+void output_check()
+{
+    if (!ferror(stdout))
+        return;
+    // Only the write that just failed still knows why: the stream has
+    // dropped what it held, and a flush now would succeed with nothing.
+    write_error(errno);
+    exit(1);
 }
 
 void finish(int status)

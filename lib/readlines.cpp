@@ -1,18 +1,16 @@
-// Reads the first lines of a stream into memory, one heap string per line,
+// Reads the first lines of the input into memory, one heap string per line,
 // whatever their length, and stops as soon as one line more than the store
 // holds is known to exist. A caller that needs only some of the lines says
-// which, and the others are read past without being stored: on a large
-// input, storing every line costs more than reading it.
+// which, and the others are read past in pieces, never held: on a large
+// input, storing every line costs more than reading it, and one huge line
+// nobody asked for must not exhaust the memory.
 #include "suite.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <sys/types.h>
 
 namespace suite {
 
-int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths, const char *wanted)
+int readlines(char ***store, int maxlines, Input *in, size_t **lengths, const char *wanted)
 {
     // Zeroed by calloc, so entries that are never stored stay null, and the
     // pages of a large store that are never written are never touched.
@@ -21,6 +19,9 @@ int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths, const cha
     *store = lines;
     size_t *sizes = nullptr;
     if (lengths) {
+        *lengths = nullptr;
+        if (lines == nullptr)
+            return -1;
         sizes = static_cast<size_t *>(calloc(room, sizeof(size_t)));
         *lengths = sizes;
         if (sizes == nullptr)
@@ -28,44 +29,39 @@ int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths, const cha
     }
     if (lines == nullptr)
         return -1;
-    char *buf = nullptr;
-    size_t bufsize = 0;
     int i;
     for (i = 0;; i++) {
         if (i == maxlines) {
-            // One byte proves that another line exists; the rest stays unread.
-            int c = getc(fp);
-            if (c == EOF)
+            // One byte proves that another line exists; it stays unread.
+            if (input_peek(in) < 0)
                 break;
-            ungetc(c, fp);
-            free(buf);
             return maxlines + 1;
         }
-        // getline leaves errno alone at the end of the stream, so a stale
-        // ENOMEM must not be mistaken for a failed allocation.
-        errno = 0;
-        ssize_t len = getline(&buf, &bufsize, fp);
+        if (wanted && !wanted[i]) {
+            if (!input_skip_line(in))
+                break;
+            continue;
+        }
+        // A line that lies whole in the reader's block gets a heap block of
+        // exactly its size; a longer one grows in place and is trimmed.
+        char *line = nullptr;
+        size_t lineroom = 0;
+        ptrdiff_t len = input_line(in, &line, &lineroom);
         if (len < 0) {
-            if (errno == ENOMEM) {
-                free(buf);
+            free(line);
+            if (len == -2)
                 return -1;
-            }
             break;
         }
-        if (wanted && !wanted[i])
-            continue;
-        if (len > 0 && buf[len - 1] == '\n')
-            buf[--len] = '\0';
-        lines[i] = static_cast<char *>(malloc(len + 1));
-        if (lines[i] == nullptr) {
-            free(buf);
-            return -1;
+        if (lineroom > static_cast<size_t>(len) + 1) {
+            char *trimmed = static_cast<char *>(realloc(line, len + 1));
+            if (trimmed)
+                line = trimmed;
         }
-        memcpy(lines[i], buf, len + 1);
+        lines[i] = line;
         if (sizes)
             sizes[i] = static_cast<size_t>(len);
     }
-    free(buf);
     return i;
 }
 

@@ -3,6 +3,7 @@
 #ifndef SUITE_H
 #define SUITE_H
 
+#include <cstddef>
 #include <cstdio>
 
 namespace suite {
@@ -84,6 +85,10 @@ void checktable(const char *test, const char *statname, int value);
 // Checks standard output after a run; writes the error and returns 1 if
 // anything written was lost, 0 otherwise.
 int output_failed();
+// For programs that write as they read: right after a write to standard
+// output, ends the run with the same message and status 1 if it failed, so
+// that endless input into a full disk or a gone reader stops.
+void output_check();
 
 // ---- getopt: option scanner -----------------------------------------------
 
@@ -119,23 +124,75 @@ int single_value(double value, float *out);
 
 int parselin(char *line, char **words, int maxwords);
 
-// ---- getword: read one word from a stream ---------------------------------
+// ---- input: the reader of standard input and its words and lines -----------
+
+// A reader over a descriptor. Every program reads standard input through
+// `Stdin` and nothing else; a test may open one over any descriptor, with a
+// block of any size. Each reading routine treats a failed read like the end
+// of the input and sets `error`: the caller tells the two apart afterwards
+// (input_check), before anything is computed from what was read.
+struct Input {
+    int fd;
+    char *block;   // the caller's buffer; each read asks for all of it
+    size_t size;
+    char *next;    // first byte read but not yet handed out
+    char *end;     // end of the bytes read
+    int error;     // errno of the read that failed; 0 while none has
+    bool done;     // the end was seen or a read failed: nothing more is read
+};
+
+constexpr size_t INPUT_BLOCK = 1 << 20;   // the block of `Stdin`
+extern Input Stdin;
+
+void input_open(Input *in, int fd, char *block, size_t size);
+// Reads a new block once every byte of the last one was handed out. Returns
+// 1 when a byte is waiting, 0 at the end of the input or after a failed read.
+int input_fill(Input *in);
+// The next byte (0 ... 255) without taking it; -1 at the end or on failure.
+int input_peek(Input *in);
+// Reads the next line without its newline into buf (bufsize >= 1 bytes, the
+// NUL included) and returns its length, which counts any NUL bytes in it; -1
+// at the end of the input or after a failed read. A line longer than
+// bufsize - 1 sets *toolong and its rest stays unread: the caller skips it
+// with input_skip_line or stops.
+ptrdiff_t input_getline(Input *in, char *buf, size_t bufsize, int *toolong);
+// The same for lines of any length, stored in a heap block *line of *room
+// bytes that grows as needed (a null *line with *room 0 starts one). Returns
+// the length; -1 at the end or after a failed read (a line cut short by a
+// failed read is dropped); -2 when the block cannot grow (*line, still the
+// caller's to free, then holds a part of the line).
+ptrdiff_t input_line(Input *in, char **line, size_t *room);
+// Reads past the next line and its newline, in pieces no larger than the
+// block, keeping nothing. Returns 1 when there was a line, 0 at the end of
+// the input or after a failed read.
+int input_skip_line(Input *in);
+// Ends the program with "NAME: cannot read standard input: REASON" and
+// status 1 if a read of `in` failed; returns otherwise.
+void input_check(const Input *in);
+
+// ---- getword: read one word ------------------------------------------------
 
 // Reads the next word into buf (bufsize bytes with the NUL). Returns null at
-// end of stream, otherwise a pointer to the NUL ending the word. A word that
-// does not fit is consumed whole and reported through *toolong (the buffer
-// then holds its first bufsize-1 characters).
-char *getword(char *buf, int bufsize, FILE *fp, int *toolong);
+// the end of the input or after a failed read (a word cut short by a failed
+// read is dropped), otherwise a pointer to the NUL ending the word. A word
+// that does not fit is consumed whole and reported through *toolong (the
+// buffer then holds its first bufsize-1 characters).
+char *getword(char *buf, int bufsize, Input *in, int *toolong);
 
 // ---- specol, readlines: line-number ranges and the line store ---------------
 
 int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue);
 const char *specerr(int code);
-// Lines are stored whole, whatever their length; `lengths`, when given,
-// receives each line's length so that lines holding NUL bytes survive.
-// `wanted`, when given, has maxlines flags: only the lines whose flag is set
-// are stored (the others are counted but left null, with length 0).
-int readlines(char ***store, int maxlines, FILE *fp, size_t **lengths = nullptr,
+// Lines are stored whole, whatever their length, each in a heap block of its
+// own length plus one; `lengths`, when given, receives each line's length so
+// that lines holding NUL bytes survive. `wanted`, when given, has maxlines
+// flags: only the lines whose flag is set are stored (the others are read
+// past without being held, counted, and left null with length 0). Returns
+// the number of lines read, maxlines + 1 as soon as one line more is known
+// to exist (it stays unread), or -1 when storage runs out; *store (and
+// *lengths) are then still set, null or holding what was stored. A failed
+// read ends the lines like the end of the input; in->error tells.
+int readlines(char ***store, int maxlines, Input *in, size_t **lengths = nullptr,
               const char *wanted = nullptr);
 
 // ---- z: normal distribution ------------------------------------------------

@@ -96,22 +96,21 @@ const char *default_name(int i)
 }
 
 // Reads one line into buf (MAXLINE characters and a NUL) without its
-// newline. Returns 0 at end of input. A longer line is never split into
-// cases: the run stops, naming the line.
+// newline. Returns 0 at end of input, and after a failed read, which stops
+// the run. A longer line is never split into cases: the run stops, naming
+// the line, without reading the rest of it.
 int read_line(char *buf, long long lineno)
 {
-    int c = getc_unlocked(stdin);
-    if (c == EOF)
+    int toolong;
+    ptrdiff_t len = input_getline(&Stdin, buf, MAXLINE + 1, &toolong);
+    if (len < 0) {
+        input_check(&Stdin);
         return 0;
-    int len = 0;
-    for (; c != EOF && c != '\n'; c = getc_unlocked(stdin)) {
-        if (len == MAXLINE)
-            fatal_bel("%s: Input line %lld is longer than %d characters.\n", Argv0, lineno, MAXLINE);
-        if (c == '\0')
-            fatal_bel("%s: Input line %lld holds a NUL character.\n", Argv0, lineno);
-        buf[len++] = static_cast<char>(c);
     }
-    buf[len] = '\0';
+    if (memchr(buf, '\0', len) != nullptr)
+        fatal_bel("%s: Input line %lld holds a NUL character.\n", Argv0, lineno);
+    if (toolong)
+        fatal_bel("%s: Input line %lld is longer than %d characters.\n", Argv0, lineno, MAXLINE);
     return 1;
 }
 

@@ -74,15 +74,17 @@ void take_requests(int argc, char **argv, int first)
             Maxline = Request[i];
 }
 
-// Only the requested lines are kept; the others are only counted.
+// Only the requested lines are kept, each once; the others are read past
+// without being held, and only counted.
 void read_lines()
 {
     static char wanted[MAXLINENO];
     for (int i = 0; i < Nrequests; i++)
         wanted[Request[i] - 1] = 1;
-    Nlines = readlines(&Lines, Maxline, stdin, &Lengths, wanted);
+    Nlines = readlines(&Lines, Maxline, &Stdin, &Lengths, wanted);
     if (Nlines < 0)
         fatal_bel("%s: No storage space left for lines.\n", Argv0);
+    input_check(&Stdin);
 }
 
 void print_requests()

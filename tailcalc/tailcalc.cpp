@@ -159,24 +159,25 @@ int run_request(char **words, int n)
     finish(status);
 }
 
-// Reads one line into buf (MAXLINE bytes). Returns false at end of input.
-// A line too long for the buffer is consumed whole, so its tail is never
-// taken for a request of its own, and reported through *toolong; a NUL byte
-// would silently cut the request short, so it is reported through *hasnul.
+// Reads one line into buf (MAXLINE bytes). Returns false at end of input,
+// and after a failed read, which stops the run before a line cut short by it
+// could be taken for a request. A line too long for the buffer is consumed
+// whole, so its tail is never taken for a request of its own, and reported
+// through *toolong; a NUL byte would silently cut the request short, so it is
+// reported through *hasnul.
 bool read_line(char *buf, bool *toolong, bool *hasnul)
 {
-    int len = 0, c;
-    *toolong = *hasnul = false;
-    while ((c = getchar_unlocked()) != EOF && c != '\n') {
-        if (c == '\0')
-            *hasnul = true;
-        if (len < MAXLINE - 1)
-            buf[len++] = static_cast<char>(c);
-        else
-            *toolong = true;
+    int cut;
+    ptrdiff_t len = input_getline(&Stdin, buf, MAXLINE, &cut);
+    if (len < 0) {
+        input_check(&Stdin);
+        return false;
     }
-    buf[len] = '\0';
-    return !(c == EOF && len == 0 && !*toolong);
+    *toolong = cut != 0;
+    *hasnul = !cut && memchr(buf, '\0', len) != nullptr;
+    if (cut)
+        input_skip_line(&Stdin);
+    return true;
 }
 
 // One request per line until end of input; a failed line is reported with
@@ -208,6 +209,8 @@ bool read_line(char *buf, bool *toolong, bool *hasnul)
             print_usage(false);
             status = 1;
         }
+        // Endless requests into a full disk or a gone reader stop here.
+        output_check();
     }
     finish(status);
 }
@@ -335,12 +338,16 @@ int get_sample_size(const char *word, int *out)
 
 // ---- output lines -----------------------------------------------------------
 
+// Every sample goes through these, so a long run of samples into a full disk
+// or a gone reader stops at the block that failed.
+
 void print_plain(const char *name, double stat, double prob)
 {
     if (Verbose)
         printf("%s %12.4f %10.6f\n", name, stat, prob);
     else
         printf("%.6f\n", stat);
+    output_check();
 }
 
 void print_df(const char *name, int df, double stat, double prob)
@@ -349,6 +356,7 @@ void print_df(const char *name, int df, double stat, double prob)
         printf("%s %3d %12.4f %10.6f\n", name, df, stat, prob);
     else
         printf("%.6f\n", stat);
+    output_check();
 }
 
 void print_df2(const char *name, int df1, int df2, double stat, double prob)
@@ -357,6 +365,7 @@ void print_df2(const char *name, int df1, int df2, double stat, double prob)
         printf("%s %3d %3d %12.4f %10.6f\n", name, df1, df2, stat, prob);
     else
         printf("%.6f\n", stat);
+    output_check();
 }
 
 // A probability answer prints the probability in the terse form.
@@ -597,6 +606,7 @@ void print_binomial(int N, int r, int s, int k, double prob)
         printf("%s %3d\t%d/%d\t%3d %10.6f\n", "binomial", N, r, s, k, prob);
     else
         printf("%d\n", k);
+    output_check();
 }
 
 // N trials with success probability r/s, a ratio as typed (not reduced).

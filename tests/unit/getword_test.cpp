@@ -1,5 +1,7 @@
-// Tests of module getword: words read straight from a stream, every blank
-// alike, the end of the stream, and words longer than the caller's buffer.
+// Tests of module getword: words read straight from the input reader, every
+// blank alike, the end of the input, words longer than the caller's buffer,
+// and words that straddle the reader's blocks or a failed read.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,7 +16,6 @@ using namespace suite;
 
 namespace {
 
-// A stream over a copy of the given bytes (which may hold anything).
 struct Word {
     std::string text;
     int toolong;
@@ -54,56 +55,99 @@ TEST(Getword, WordStreams)
          {{"abcd", 1}, {"a", 0}, {"abcd", 1}}},
         {"one-byte buffer holds nothing", "ab c", 1, {{"", 1}, {"", 1}}},
     };
+    // Each table row again with blocks that end inside and between words.
+    const size_t blocksizes[] = {1, 2, 3, 7, INPUT_BLOCK};
     for (const auto &c : cases) {
-        FILE *fp = stream_of(c.input);
-        ASSERT_NE(fp, nullptr);
-        // The buffer is followed by guard bytes that must stay untouched.
-        std::vector<char> mem(c.bufsize + 4, '#');
-        char *buf = mem.data();
-        size_t n = 0;
-        int toolong = -1;
-        char *end;
-        while ((end = getword(buf, c.bufsize, fp, &toolong)) != nullptr) {
-            ASSERT_LT(n, c.words.size()) << c.what << ": extra word [" << buf << "]";
-            EXPECT_EQ(std::string(buf), c.words[n].text) << c.what << " word " << n;
-            EXPECT_EQ(end, buf + strlen(buf)) << c.what << " word " << n;
-            EXPECT_EQ(toolong, c.words[n].toolong) << c.what << " word " << n;
-            n++;
+        for (size_t blocksize : blocksizes) {
+            InputOf src(c.input, blocksize);
+            ASSERT_NE(src.file, nullptr);
+            // The buffer is followed by guard bytes that must stay untouched.
+            std::vector<char> mem(c.bufsize + 4, '#');
+            char *buf = mem.data();
+            size_t n = 0;
+            int toolong = -1;
+            char *end;
+            while ((end = getword(buf, c.bufsize, &src.in, &toolong)) != nullptr) {
+                ASSERT_LT(n, c.words.size())
+                    << c.what << ", block " << blocksize << ": extra word [" << buf << "]";
+                EXPECT_EQ(std::string(buf), c.words[n].text)
+                    << c.what << ", block " << blocksize << ", word " << n;
+                EXPECT_EQ(end, buf + strlen(buf)) << c.what << " word " << n;
+                EXPECT_EQ(toolong, c.words[n].toolong)
+                    << c.what << ", block " << blocksize << ", word " << n;
+                n++;
+            }
+            EXPECT_EQ(n, c.words.size()) << c.what << ", block " << blocksize;
+            EXPECT_EQ(src.in.error, 0) << c.what;
+            for (int i = c.bufsize; i < c.bufsize + 4; i++)
+                EXPECT_EQ(mem[i], '#') << c.what << ": byte " << i << " overwritten";
+            // Once at the end, the end is reported again.
+            EXPECT_EQ(getword(buf, c.bufsize, &src.in, &toolong), nullptr) << c.what;
         }
-        EXPECT_EQ(n, c.words.size()) << c.what;
-        for (int i = c.bufsize; i < c.bufsize + 4; i++)
-            EXPECT_EQ(mem[i], '#') << c.what << ": byte " << i << " overwritten";
-        // Once at the end, the end is reported again.
-        EXPECT_EQ(getword(buf, c.bufsize, fp, &toolong), nullptr) << c.what;
-        fclose(fp);
     }
 }
 
 TEST(Getword, DropsOnlyTheBlankThatEndsTheWord)
 {
-    FILE *fp = stream_of("ab\n\ncd");
-    ASSERT_NE(fp, nullptr);
+    InputOf src("ab\n\ncd", 64);
+    ASSERT_NE(src.file, nullptr);
     char buf[10];
     int toolong;
-    ASSERT_NE(getword(buf, sizeof buf, fp, &toolong), nullptr);
+    ASSERT_NE(getword(buf, sizeof buf, &src.in, &toolong), nullptr);
     EXPECT_STREQ(buf, "ab");
-    EXPECT_EQ(getc(fp), '\n');
-    EXPECT_EQ(getc(fp), 'c');
-    fclose(fp);
+    EXPECT_EQ(input_peek(&src.in), '\n');
+    ASSERT_NE(getword(buf, sizeof buf, &src.in, &toolong), nullptr);
+    EXPECT_STREQ(buf, "cd");
 }
 
-TEST(Getword, LongWordLeavesTheStreamAtTheNextWord)
+TEST(Getword, LongWordLeavesTheInputAtTheNextWord)
 {
     const std::string longword(5000, 'z');
-    FILE *fp = stream_of(longword + " tail");
-    ASSERT_NE(fp, nullptr);
-    char buf[50];
-    int toolong = 0;
-    ASSERT_NE(getword(buf, sizeof buf, fp, &toolong), nullptr);
-    EXPECT_EQ(toolong, 1);
-    EXPECT_EQ(std::string(buf), std::string(49, 'z'));
-    EXPECT_EQ(ftell(fp), 5001L);
-    fclose(fp);
+    for (size_t blocksize : {size_t(7), size_t(4096), INPUT_BLOCK}) {
+        InputOf src(longword + " tail", blocksize);
+        ASSERT_NE(src.file, nullptr);
+        char buf[50];
+        int toolong = 0;
+        ASSERT_NE(getword(buf, sizeof buf, &src.in, &toolong), nullptr);
+        EXPECT_EQ(toolong, 1);
+        EXPECT_EQ(std::string(buf), std::string(49, 'z'));
+        EXPECT_EQ(input_peek(&src.in), 't') << "block " << blocksize;
+    }
+}
+
+// A read that fails in the middle of a word must not hand out the part of
+// the word read before it, nor take the failure for the end of the input.
+TEST(Getword, FailedReadIsNotTheEndOfTheInput)
+{
+    struct Case {
+        const char *what;
+        std::string before;                 // bytes delivered before the failure
+        size_t blocksize;
+        std::vector<std::string> words;     // the words handed out before it
+    } cases[] = {
+        {"failure at the first read", "", 8, {}},
+        {"failure inside a word", "12 345", 8, {"12"}},
+        {"failure inside a word at a block's end", "12 345", 3, {"12"}},
+        {"failure after a blank", "12 345 ", 8, {"12", "345"}},
+    };
+    for (const auto &c : cases) {
+        int fd = failing_descriptor(c.before);
+        ASSERT_GE(fd, 0) << c.what;
+        std::vector<char> block(c.blocksize);
+        Input in;
+        input_open(&in, fd, block.data(), block.size());
+        std::vector<std::string> got;
+        char buf[20];
+        int toolong;
+        while (getword(buf, sizeof buf, &in, &toolong) != nullptr)
+            got.push_back(buf);
+        EXPECT_EQ(got, c.words) << c.what;
+        EXPECT_EQ(in.error, ECONNRESET) << c.what;
+        // The failure is final: nothing is read after it.
+        EXPECT_EQ(getword(buf, sizeof buf, &in, &toolong), nullptr) << c.what;
+        EXPECT_EQ(in.error, ECONNRESET) << c.what;
+        close(fd);
+    }
 }
 
 }  // namespace

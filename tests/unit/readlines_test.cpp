@@ -1,5 +1,7 @@
 // Tests of module readlines: lines stored whole whatever their length or
-// bytes, the count, and the stop as soon as one line too many is known.
+// bytes, the count, the stop as soon as one line too many is known, a failed
+// read, and what is allocated: unwanted lines never, wanted ones once, and
+// exactly what the comment promises when an allocation fails.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +24,12 @@ struct Result {
     std::vector<std::string> cstrs;   // the same lines read up to their NUL
 };
 
-Result read_all(FILE *fp, int maxlines)
+Result read_all(Input *in, int maxlines)
 {
     char **store = nullptr;
     size_t *lengths = nullptr;
     Result r;
-    r.ret = readlines(&store, maxlines, fp, &lengths);
+    r.ret = readlines(&store, maxlines, in, &lengths);
     int stored = r.ret > maxlines ? maxlines : r.ret;
     for (int i = 0; i < stored; i++) {
         r.lines.emplace_back(store[i], lengths[i]);
@@ -71,24 +73,27 @@ TEST(Readlines, CountsAndContents)
         {"line of 600 without newline", l600, 5, 1, {l600}},
         {"long line beyond the store", "a\n" + l600 + "\n", 1, 2, {"a"}},
     };
+    // Each row again with blocks that end inside lines and at newlines.
+    const size_t blocksizes[] = {1, 2, 5, 512, INPUT_BLOCK};
     for (const auto &c : cases) {
-        FILE *fp = stream_of(c.input);
-        ASSERT_NE(fp, nullptr);
-        Result r = read_all(fp, c.maxlines);
-        fclose(fp);
-        EXPECT_EQ(r.ret, c.ret) << c.what;
-        EXPECT_EQ(r.lines, c.lines) << c.what;
-        EXPECT_EQ(r.cstrs, c.lines) << c.what;   // each ends with a NUL
+        for (size_t blocksize : blocksizes) {
+            InputOf src(c.input, blocksize);
+            ASSERT_NE(src.file, nullptr);
+            Result r = read_all(&src.in, c.maxlines);
+            EXPECT_EQ(r.ret, c.ret) << c.what << ", block " << blocksize;
+            EXPECT_EQ(r.lines, c.lines) << c.what << ", block " << blocksize;
+            EXPECT_EQ(r.cstrs, c.lines) << c.what;   // each ends with a NUL
+            EXPECT_EQ(src.in.error, 0) << c.what;
+        }
     }
 }
 
 TEST(Readlines, NulBytesKeepTheirLength)
 {
     const std::string input("ab\0cd\n\0\nx\0\n", 11);
-    FILE *fp = stream_of(input);
-    ASSERT_NE(fp, nullptr);
-    Result r = read_all(fp, 5);
-    fclose(fp);
+    InputOf src(input, 3);
+    ASSERT_NE(src.file, nullptr);
+    Result r = read_all(&src.in, 5);
     ASSERT_EQ(r.ret, 3);
     const std::vector<std::string> want = {std::string("ab\0cd", 5), std::string("\0", 1),
                                            std::string("x\0", 2)};
@@ -97,11 +102,10 @@ TEST(Readlines, NulBytesKeepTheirLength)
 
 TEST(Readlines, LengthsAreOptional)
 {
-    FILE *fp = stream_of("one\ntwo\n");
-    ASSERT_NE(fp, nullptr);
+    InputOf src("one\ntwo\n", 64);
+    ASSERT_NE(src.file, nullptr);
     char **store = nullptr;
-    ASSERT_EQ(readlines(&store, 4, fp), 2);
-    fclose(fp);
+    ASSERT_EQ(readlines(&store, 4, &src.in), 2);
     EXPECT_STREQ(store[0], "one");
     EXPECT_STREQ(store[1], "two");
     free(store[0]);
@@ -109,37 +113,37 @@ TEST(Readlines, LengthsAreOptional)
     free(store);
 }
 
-// Only the existence of the extra line is established: the stream is left at
+// Only the existence of the extra line is established: the input is left at
 // its start, so nothing of it (nor after it) is consumed.
 TEST(Readlines, ExtraLineIsLeftUnread)
 {
     const std::string rest = "EXTRA " + std::string(700, 'e') + "\nmore\n";
     const std::string input = "l1\nl2\n" + rest;
-    FILE *fp = stream_of(input);
-    ASSERT_NE(fp, nullptr);
-    char **store = nullptr;
-    ASSERT_EQ(readlines(&store, 2, fp), 3);
-    EXPECT_EQ(ftell(fp), 6L);
-    std::string after;
-    int ch;
-    while ((ch = getc(fp)) != EOF)
-        after += static_cast<char>(ch);
-    EXPECT_EQ(after, rest);
-    fclose(fp);
-    free(store[0]);
-    free(store[1]);
-    free(store);
+    for (size_t blocksize : {size_t(1), size_t(6), size_t(7), INPUT_BLOCK}) {
+        InputOf src(input, blocksize);
+        ASSERT_NE(src.file, nullptr);
+        char **store = nullptr;
+        ASSERT_EQ(readlines(&store, 2, &src.in), 3);
+        std::string after;
+        while (input_fill(&src.in)) {
+            after.append(src.in.next, src.in.end);
+            src.in.next = src.in.end;
+        }
+        EXPECT_EQ(after, rest) << "block " << blocksize;
+        free(store[0]);
+        free(store[1]);
+        free(store);
+    }
 }
 
 // A stale error number from some earlier call must not turn the end of the
 // stream into an out-of-storage failure.
 TEST(Readlines, EndOfStreamIsNotAnErrorWhateverErrnoHeld)
 {
-    FILE *fp = stream_of("a\nb\n");
-    ASSERT_NE(fp, nullptr);
+    InputOf src("a\nb\n", 64);
+    ASSERT_NE(src.file, nullptr);
     errno = ENOMEM;
-    Result r = read_all(fp, 5);
-    fclose(fp);
+    Result r = read_all(&src.in, 5);
     EXPECT_EQ(r.ret, 2);
     EXPECT_EQ(r.lines, (std::vector<std::string>{"a", "b"}));
 }
@@ -163,12 +167,12 @@ TEST(Readlines, OnlyWantedLinesAreStored)
         {"none wanted", "a\nb\n", 2, {0, 0}, 2, {nullptr, nullptr}},
     };
     for (const auto &c : cases) {
-        FILE *fp = stream_of(c.input);
-        ASSERT_NE(fp, nullptr);
+        InputOf src(c.input, 1);
+        ASSERT_NE(src.file, nullptr);
         char **store = nullptr;
         size_t *lengths = nullptr;
-        EXPECT_EQ(readlines(&store, c.maxlines, fp, &lengths, c.wanted.data()), c.ret) << c.what;
-        fclose(fp);
+        EXPECT_EQ(readlines(&store, c.maxlines, &src.in, &lengths, c.wanted.data()), c.ret)
+            << c.what;
         for (size_t i = 0; i < c.stored.size(); i++) {
             if (c.stored[i] == nullptr) {
                 EXPECT_EQ(store[i], nullptr) << c.what << " line " << i + 1;
