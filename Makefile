@@ -1,38 +1,64 @@
 # Thin wrapper around CMake; see README.md.
 BUILD   ?= build
 SANBUILD ?= build-sanitize
+FUZZBUILD ?= build-fuzz
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+# Warnings are errors in the project's own test builds; a plain build for
+# use or packaging leaves them warnings (cmake -DWERROR=ON to change that).
+TEST_WERROR ?= ON
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build test sanitize demo install clean
+.PHONY: all build test sanitize demo install uninstall clean
 
 all: build
 
+# The five programs only; the tests are built by `make test`.
 build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWERROR=$(TEST_WERROR) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target all testprograms
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest -N -R '^unit\.' | grep -q 'Total Tests: 0' && \
+	    echo "GoogleTest not found: unit tests not run (Debian: apt-get install libgtest-dev)" || true
 
 sanitize:
-	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null
-	cmake --build $(SANBUILD) -j $(JOBS)
+	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=$(TEST_WERROR) >/dev/null
+	cmake --build $(SANBUILD) -j $(JOBS) --target all testprograms
 	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
 	@BIN=$(BUILD)/bin sh examples/demo.sh
 
+# The folders that the install creates are noted, so that `make uninstall`
+# removes them again and nothing else (files: CMake's install manifest).
+INSTALL_DIRS = bin share share/man share/man/man1
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	@dest=$(abspath $(PREFIX)); touch $(BUILD)/install_dirs.txt; \
+	for d in $(INSTALL_DIRS); do \
+	    [ -d "$$DESTDIR$$dest/$$d" ] || echo "$$DESTDIR$$dest/$$d" >> $(BUILD)/install_dirs.txt; \
+	done; \
+	[ -d "$$DESTDIR$$dest" ] || echo "$$DESTDIR$$dest" >> $(BUILD)/install_dirs.txt
+	cmake --install $(BUILD) --prefix $(abspath $(PREFIX))
+
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "nothing installed from $(BUILD)/"; exit 1; }
+	@while IFS= read -r f || [ -n "$$f" ]; do rm -f "$$f" && echo "removed $$f"; done < $(BUILD)/install_manifest.txt
+	@if [ -f $(BUILD)/install_dirs.txt ]; then \
+	    sort -r $(BUILD)/install_dirs.txt | while IFS= read -r d; do \
+	        rmdir "$$d" 2>/dev/null && echo "removed $$d/"; \
+	    done; \
+	fi; true
+	@rm -f $(BUILD)/install_manifest.txt $(BUILD)/install_dirs.txt
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD)
+	rm -rf $(BUILD) $(SANBUILD) $(FUZZBUILD)
 
 # Fuzzing: every harness in fuzz/ for FUZZ_SECONDS each, seeded from the
 # command-line test tables. Crashes are left in $(FUZZBUILD)/artifacts/.
-FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 .PHONY: fuzz
 fuzz:

@@ -42,6 +42,8 @@ void getoptions(int argc, char **argv)
             break;
         }
     }
+    if (!errors)
+        long_options(Info, Usage, argv);
     if (optind < argc) {
         const char *operand = argv[optind];
         if (argc - optind > 1)

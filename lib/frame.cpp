@@ -1,12 +1,15 @@
 // The frame every program shares: its fixed name, the -V/-L/-O listings,
 // the usage line, the terminal notice, fatal messages, the table advice line
-// of the rank tests, and a normal end that treats lost output as a failure.
+// of the rank tests, a normal end that treats lost output as a failure, and
+// the end of a run that has run out of memory.
 #include "suite.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <unistd.h>
 
 namespace suite {
@@ -14,10 +17,34 @@ namespace suite {
 const char *Argv0 = "suite";
 int Lflag = 0, Oflag = 0, Vflag = 0;
 
+// The settings of the flags before any option was read, for --help: the
+// options before it may already have changed them.
+const int MAXHELPROWS = 32;
+static int Flag_default[MAXHELPROWS];
+
+// An allocation that fails where no caller has its own message for it ends
+// the run like any fatal error, not with an abort and a core dump.
+[[noreturn]] static void uncaught_exception()
+{
+    if (std::exception_ptr thrown = std::current_exception()) {
+        try {
+            std::rethrow_exception(thrown);
+        } catch (const std::bad_alloc &) {
+            fatal("%s: out of memory\n", Argv0);
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
+
 void program_start(const ProgramInfo &info, char **argv)
 {
     Argv0 = info.argv0;
     argv[0] = const_cast<char *>(Argv0);
+    for (int i = 0; i < info.noptions && i < MAXHELPROWS; i++)
+        if (info.options[i].kind == FLAG_OPTION)
+            Flag_default[i] = *static_cast<const int *>(info.options[i].value);
+    std::set_terminate(uncaught_exception);
 }
 
 void printinfo(const ProgramInfo &info)
@@ -54,6 +81,41 @@ void printinfo(const ProgramInfo &info)
     }
     if (Vflag || Lflag || Oflag)
         finish(0);
+}
+
+// getopt ends the options at an argument that begins with two minus signs
+// and steps past it, so such a word is the one before the first operand.
+// An option value there cannot be one: no value option accepts the words.
+void long_options(const ProgramInfo &info, const char *usage, char **argv)
+{
+    if (optind < 2)
+        return;
+    const char *word = argv[optind - 1];
+    if (strcmp(word, "--version") == 0) {
+        Vflag = 1;
+    } else if (strcmp(word, "--help") == 0) {
+        printf("Usage: %s %s\n", info.argv0, usage);
+        for (int i = 0; i < info.noptions; i++) {
+            const OptionRow &o = info.options[i];
+            printf("  -%c %-10s  %s", o.letter, o.valuename, o.desc);
+            // A flag that is on by default is one the option turns off.
+            if (o.kind == FLAG_OPTION && i < MAXHELPROWS && Flag_default[i])
+                printf(" (on unless -%c)", o.letter);
+            putchar('\n');
+        }
+        printf("  -L %-10s  %s\n", "", "print the program limits");
+        printf("  -O %-10s  %s\n", "", "print the options and operands");
+        printf("  -V %-10s  %s\n", "", "print the version");
+        for (int i = 0; i < info.noperands; i++) {
+            const OperandRow &op = info.operands[i];
+            printf("  %-13s  %s", op.name, op.desc);
+            if (*op.deflt)
+                printf(" (default %s)", op.deflt);
+            putchar('\n');
+        }
+        printf("See %s(1).\n", info.argv0);
+        finish(0);
+    }
 }
 
 int standard_option(int c)

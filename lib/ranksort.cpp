@@ -60,30 +60,35 @@ int sort_floats(float *values, int *index, int n)
         return 0;
     }
     const int BITS = 11, BUCKETS = 1 << BITS;
+    size_t nzero = 0;
+    for (int i = 0; i < n; i++)
+        nzero += values[i] == 0.0f;
+    // Every piece of work space is had before the first value is touched,
+    // so that a failed allocation leaves the caller's arrays as they were.
     std::vector<uint32_t> spare;
     std::vector<int> spare_index;
+    std::vector<size_t> count;
     std::vector<unsigned char> zero_signs;   // signs of the zeros, in input order
     std::vector<int> zero_index;             // and what index[] held for them
     try {
         spare.resize(static_cast<size_t>(n));
-        if (index)
+        count.resize(3 * BUCKETS);
+        zero_signs.reserve(nzero);
+        if (index) {
             spare_index.resize(static_cast<size_t>(n));
+            zero_index.reserve(nzero);
+        }
     } catch (const std::bad_alloc &) {
         return 1;
     }
     // The keys are built in the values' own storage.
     uint32_t *key = reinterpret_cast<uint32_t *>(values);
     static_assert(sizeof(float) == sizeof(uint32_t), "float keys");
-    std::vector<size_t> count(3 * BUCKETS, 0);
     for (int i = 0; i < n; i++) {
         if (values[i] == 0.0f) {
-            try {
-                zero_signs.push_back(std::signbit(values[i]));
-                if (index)
-                    zero_index.push_back(index[i]);
-            } catch (const std::bad_alloc &) {
-                return 1;
-            }
+            zero_signs.push_back(std::signbit(values[i]));
+            if (index)
+                zero_index.push_back(index[i]);
         }
         uint32_t k = key_of(values[i]);
         key[i] = k;

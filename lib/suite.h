@@ -56,11 +56,18 @@ constexpr int count_of(const Row (&)[N])
 }
 
 // First step of every program: its fixed name heads every message from now
-// on, whatever name it was started under.
+// on, whatever name it was started under. From here on a failed allocation
+// that nothing catches ends the run with "NAME: out of memory" and status 1.
 void program_start(const ProgramInfo &info, char **argv);
 // Prints the -V, -L and -O listings asked for, in that fixed order, and
 // exits 0 if any was; otherwise returns.
 void printinfo(const ProgramInfo &info);
+// After the option scan: --version sets Vflag, as -V does; --help prints
+// the usage line (USAGE follows the name), a line per option and operand
+// and a pointer to the manual page on standard output, and exits 0. Each
+// is a whole argument where an option may stand; like any other argument
+// beginning with two minus signs it ends the options.
+void long_options(const ProgramInfo &info, const char *usage, char **argv);
 // Sets Lflag, Oflag or Vflag for the letters L, O and V, which every
 // program's option string ends with; returns 0 for any other letter.
 int standard_option(int c);

@@ -74,6 +74,7 @@ int getoptions(int argc, char **argv)
     }
     if (errors)
         usage_exit(Usage);
+    long_options(Info, Usage, argv);
     Limits[1].value = Maxcases;
     printinfo(Info);
     return optind;

@@ -52,6 +52,7 @@ int getoptions(int argc, char **argv)
     }
     if (errors)
         usage_exit(Usage);
+    long_options(Info, Usage, argv);
     printinfo(Info);
     return optind;
 }

@@ -73,14 +73,17 @@ Handler handler_of(int letter)
     return nullptr;
 }
 
+#define REQUEST_USAGE "function distribution [parameters] value"
+const char *const Usage = "[-qv] [-s seed] " REQUEST_USAGE;
+
 // The usage line carries no BEL in this program; line mode gives the short
-// form after each failed line.
+// form, the request alone, after each failed line.
 void print_usage(bool full)
 {
-    fputs("Usage: ", stderr);
     if (full)
-        fprintf(stderr, "%s [-qv] [-s seed] ", Argv0);
-    fputs("function distribution [parameters] value\n", stderr);
+        fprintf(stderr, "Usage: %s %s\n", Argv0, Usage);
+    else
+        fputs("Usage: " REQUEST_USAGE "\n", stderr);
 }
 
 int getoptions(int argc, char **argv)
@@ -102,6 +105,7 @@ int getoptions(int argc, char **argv)
         print_usage(true);
         exit(1);
     }
+    long_options(Info, Usage, argv);
     printinfo(Info);
     return optind;
 }
@@ -222,13 +226,16 @@ int check_params(const char *dist, int n, int nparams, const char *desc)
 }
 
 // A positive integer. Request integers are 16-bit: a word beyond that range
-// cannot be held and is not an integer here, so nothing ever wraps.
+// cannot be held and is refused with the range, so nothing ever wraps.
 int get_count(const char *word, const char *desc, int *out)
 {
-    bool integer = number(word) == INTEGER;
-    int value = integer ? atoi_sat(word) : 0;
-    if (!integer || value < -MAXSHORT - 1 || value > MAXSHORT) {
+    if (number(word) != INTEGER) {
         fprintf(stderr, "%s: '%s' (%s) is not an integer\n", Argv0, word, desc);
+        return 1;
+    }
+    int value = atoi_sat(word);
+    if (value < -MAXSHORT - 1 || value > MAXSHORT) {
+        fprintf(stderr, "%s: '%s' (%s) is out of range 1 to %d\n", Argv0, word, desc, MAXSHORT);
         return 1;
     }
     *out = value;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <elf.h>
 #include <fcntl.h>
 #include <map>
 #include <poll.h>
@@ -172,8 +173,8 @@ bool read_table(const char *path, std::vector<Case> &cases)
             continue;
         }
         static const char *known[] = {"prog", "args", "argv0", "stdin", "stdin-cmd", "tty",
-                                      "stdout-to", "stdout-filter", "stdout", "stderr", "status",
-                                      "stdin-from", "wrap", "time-limit", "memory-limit", nullptr};
+                                      "stdout-to", "stdout-filter", "stdout", "stdout-cmd", "stderr", "status",
+                                      "memory-limit", "rerun", "stdin-from", "wrap", "time-limit", nullptr};
         bool found = false;
         for (int k = 0; known[k]; k++)
             found |= field == known[k];
@@ -185,8 +186,9 @@ bool read_table(const char *path, std::vector<Case> &cases)
         bool bad = false;
         if (field == "args")
             c.raw_args = value;
-        else if (field == "stdin-cmd" || field == "stdout-to" || field == "stdout-filter" || field == "prog" || field == "argv0" ||
-                 field == "stdin-from" || field == "wrap" || field == "time-limit" || field == "memory-limit")
+        else if (field == "stdin-cmd" || field == "stdout-to" || field == "stdout-filter" ||
+                 field == "stdout-cmd" || field == "prog" || field == "argv0" ||
+                 field == "stdin-from" || field == "wrap" || field == "time-limit")
             c.raw[field] = value;
         else
             c.raw[field] = unescape(value, &bad);
@@ -312,6 +314,71 @@ pid_t spawn_generator(const std::string &cmd, int *readfd, const char *bindir)
     return pid;
 }
 
+// A dynamically linked program (one with an ELF interpreter: the sanitizer
+// build) maps its shared libraries and, under AddressSanitizer, terabytes of
+// shadow memory; a limit on its address space measures nothing of its own.
+bool statically_linked(const std::string &path)
+{
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (!fp)
+        return false;
+    Elf64_Ehdr eh;
+    bool ok = fread(&eh, sizeof eh, 1, fp) == 1 && memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
+              eh.e_ident[EI_CLASS] == ELFCLASS64;
+    for (int i = 0; ok && i < eh.e_phnum; i++) {
+        Elf64_Phdr ph;
+        ok = fseek(fp, (long)(eh.e_phoff + (Elf64_Off)i * eh.e_phentsize), SEEK_SET) == 0 &&
+             fread(&ph, sizeof ph, 1, fp) == 1 && ph.p_type != PT_INTERP;
+    }
+    fclose(fp);
+    return ok;
+}
+
+// Whether `path -V` runs to its normal end within `kib` KiB of address space.
+bool starts_within(const std::string &path, long kib)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        struct rlimit rl = {(rlim_t)kib * 1024, (rlim_t)kib * 1024};
+        setrlimit(RLIMIT_AS, &rl);
+        execl(path.c_str(), path.c_str(), "-V", (char *)nullptr);
+        _exit(127);
+    }
+    int status;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The address space a program needs to start and print its version, in KiB
+// (a multiple of 4), found by bisection and kept for the program's later
+// cases; 0 when it cannot be measured. Memory limits of cases count from
+// here, so that they stay what they mean when the start-up size changes.
+long startup_kib(const std::string &path)
+{
+    static std::map<std::string, long> known;
+    auto it = known.find(path);
+    if (it != known.end())
+        return it->second;
+    long lo = 0, hi = 256 * 1024;   // lo fails, hi succeeds; in KiB
+    if (!starts_within(path, hi))
+        return known[path] = 0;
+    while (hi - lo > 4) {
+        long mid = (lo + hi) / 2 / 4 * 4;
+        if (mid <= lo)
+            mid = lo + 4;
+        if (starts_within(path, mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return known[path] = hi;
+}
+
 Result run_case(const Case &c, const std::string &prog, const char *bindir)
 {
     Result r;
@@ -331,18 +398,20 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
     std::string stdin_name;   // the file made for stdin-from: file
     std::vector<std::string> wrap = split_args(get("wrap"), &bad);
     long limit_ms = c.raw.count("time-limit") ? atol(get("time-limit").c_str()) * 1000L : TIMEOUT_MS;
-    long memory_kib = atol(get("memory-limit").c_str());
     if (!wrap.empty() && !on_path(wrap[0])) {
         r.skipped = wrap[0] + " is not installed";
         return r;
     }
-#if defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer reserves far more address space than any such limit.
-    if (memory_kib > 0) {
-        r.skipped = "no address-space limit under AddressSanitizer";
-        return r;
+    long limit_kib = 0;
+    if (c.raw.count("memory-limit")) {
+        long above = atol(get("memory-limit").c_str());
+        long base = startup_kib(path);
+        if (base == 0) {
+            r.trouble = "cannot measure the start-up size of " + path;
+            return r;
+        }
+        limit_kib = base + above;
     }
-#endif
 
     int in_fd = -1, child_in = -1, out_p[2] = {-1, -1}, err_p[2];
     pid_t gen_pid = -1;
@@ -393,11 +462,6 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
         signal(SIGPIPE, SIG_DFL);
         if (child_in >= 0)
             dup2(child_in, 0);
-        if (memory_kib > 0) {
-            struct rlimit lim;
-            lim.rlim_cur = lim.rlim_max = (rlim_t)memory_kib * 1024;
-            setrlimit(RLIMIT_AS, &lim);
-        }
         if (stdout_to.empty()) {
             dup2(out_p[1], 1);
         } else if (stdout_to == "closed") {
@@ -424,6 +488,10 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
             close(0);
         for (int fd = 3; fd < 64; fd++)
             close(fd);
+        if (limit_kib > 0) {
+            struct rlimit rl = {(rlim_t)limit_kib * 1024, (rlim_t)limit_kib * 1024};
+            setrlimit(RLIMIT_AS, &rl);
+        }
         std::vector<char *> av;
         for (auto &w : wrap)
             av.push_back(const_cast<char *>(w.c_str()));
@@ -557,6 +625,25 @@ std::string filtered(const std::string &out, const std::string &filter, std::str
     return result;
 }
 
+// The output of an independent producer of a case's expected standard output
+// (paste, awk, seq), with BIN naming the programs' folder.
+std::string produced(const std::string &cmd, const char *bindir, std::string *trouble)
+{
+    setenv("BIN", bindir, 1);
+    // A producer such as `yes | head` ends by SIGPIPE, as in a shell.
+    signal(SIGPIPE, SIG_DFL);
+    FILE *p = popen(cmd.c_str(), "r");
+    signal(SIGPIPE, SIG_IGN);
+    std::string result;
+    char buf[65536];
+    size_t n;
+    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
+        result.append(buf, n);
+    if (!p || pclose(p) != 0)
+        *trouble = "stdout-cmd failed";
+    return result;
+}
+
 std::string default_prog(const char *table)
 {
     const char *base = strrchr(table, '/');
@@ -624,11 +711,37 @@ int main(int argc, char **argv)
         if (argc > 3 && c.name.find(argv[3]) == std::string::npos)
             continue;
         std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(argv[2]);
+        if (c.raw.count("memory-limit") && !statically_linked(std::string(argv[1]) + "/" + prog)) {
+            printf("SKIP %s:%d [%s]: %s is dynamically linked; its address space under a limit "
+                   "says nothing about its own use of memory\n",
+                   argv[2], c.line, c.name.c_str(), prog.c_str());
+            skipped++;
+            continue;
+        }
         Result r = run_case(c, prog, argv[1]);
         if (!r.skipped.empty()) {
             skipped++;
             printf("SKIP %s:%d [%s]: %s\n", argv[2], c.line, c.name.c_str(), r.skipped.c_str());
             continue;
+        }
+        std::string problems;
+        if (c.raw.count("rerun")) {
+            // Samples without a seed must not repeat from one run to the next.
+            if (c.raw.at("rerun") != "differs") {
+                problems += "  rerun: the only value is differs\n";
+            } else {
+                Result again = run_case(c, prog, argv[1]);
+                if (!again.trouble.empty())
+                    problems += "  second run: " + again.trouble + "\n";
+                else if (again.out == r.out)
+                    problems += "  a second run printed the same standard output:\n" + shown(r.out) + "\n";
+            }
+        }
+        std::string expected_out = c.raw.count("stdout") ? c.raw.at("stdout") : std::string();
+        if (c.raw.count("stdout-cmd")) {
+            expected_out = produced(c.raw.at("stdout-cmd"), argv[1], &r.trouble);
+            if (c.raw.count("stdout-filter"))
+                expected_out = filtered(expected_out, c.raw.at("stdout-filter"), &r.trouble);
         }
         if (c.raw.count("stdout-filter"))
             r.out = filtered(r.out, c.raw.at("stdout-filter"), &r.trouble);
@@ -637,15 +750,17 @@ int main(int argc, char **argv)
             return it == c.raw.end() ? std::string() : it->second;
         };
         int want_status = c.raw.count("status") ? atoi(c.raw.at("status").c_str()) : 0;
-        std::string problems;
         if (!r.trouble.empty())
             problems += "  " + r.trouble + "\n";
-        if (c.raw.count("stdout-to") == 0 && r.out != want("stdout"))
-            problems += "  stdout expected:\n" + shown(want("stdout")) + "\n  stdout got:\n" + shown(r.out) + "\n";
+        if (c.raw.count("stdout-to") == 0 && r.out != expected_out)
+            problems += "  stdout expected:\n" + shown(expected_out) + "\n  stdout got:\n" + shown(r.out) + "\n";
         if (r.err != want("stderr"))
             problems += "  stderr expected:\n" + shown(want("stderr")) + "\n  stderr got:\n" + shown(r.err) + "\n";
         if (r.status != want_status)
             problems += "  status expected " + std::to_string(want_status) + ", got " + std::to_string(r.status) + "\n";
+        if (!problems.empty() && c.raw.count("memory-limit"))
+            problems += "  (" + prog + " starts in " +
+                        std::to_string(startup_kib(std::string(argv[1]) + "/" + prog)) + " KiB)\n";
         if (problems.empty()) {
             passed++;
         } else {
@@ -653,6 +768,9 @@ int main(int argc, char **argv)
             printf("FAIL %s:%d [%s]\n%s", argv[2], c.line, c.name.c_str(), problems.c_str());
         }
     }
-    printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);
+    if (skipped)
+        printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);
+    else
+        printf("%d passed, %d failed\n", passed, failed);
     return failed ? 1 : 0;
 }

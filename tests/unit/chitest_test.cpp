@@ -1,5 +1,6 @@
 // Tests of module chitest: the printed table of counts with its totals, the
 // correction note, the small-frequency warning and the chi-square line.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -169,6 +170,28 @@ TEST(ChitestCell, Contributions)
     };
     for (const CellCase &c : cases)
         EXPECT_NEAR(chitest_cell(c.o, c.e, c.yates), c.value, 1e-12) << c.o << " " << c.e << " " << c.yates;
+}
+
+// The threshold: an expected frequency of magnitude exactly 1e-9 is used;
+// only one below it contributes nothing.
+TEST(ChitestCell, ThresholdOfExpectedFrequency)
+{
+    const double limit = 1e-9, below = std::nextafter(1e-9, 0.0);
+    struct Case {
+        double o, e;
+        int yates;
+        double value;
+    } cases[] = {
+        {4, limit, 0, (4 - limit) * (4 - limit) / limit},
+        {4, -limit, 0, (4 + limit) * (4 + limit) / -limit},
+        {4, limit, 1, (3.5 - limit) * (3.5 - limit) / limit},
+        {0, limit, 0, limit},
+        {4, below, 0, 0.0},
+        {4, -below, 0, 0.0},
+        {4, below, 1, 0.0},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(chitest_cell(c.o, c.e, c.yates), c.value) << c.o << " " << c.e << " " << c.yates;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Tests of module fisher: single-table probabilities, one-tail sums, the
 // mirror count and the three printed probability lines.
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -136,6 +137,26 @@ TEST(FisherMirror, TruncatesTowardZero)
         {4, 0, 0, 10, -1}, // E = 16 / 14, 2E - a = -1.71
         {0, 0, 0, 0, 0},   // no total: the cell itself
         {7, 0, 0, -7, 7},  // no total: the cell itself
+    };
+    for (const MirrorCase &c : cases)
+        EXPECT_EQ(fisher_mirror(c.a, c.b, c.c, c.d), c.mirror) << c.a << " " << c.b << " " << c.c << " " << c.d;
+}
+
+// Cells anywhere in the int range: a mirror count beyond int is not made;
+// the cell itself is the answer. The expected count is worked in exact
+// rationals in each comment.
+TEST(FisherMirror, CountBeyondIntGivesTheCell)
+{
+    const int M = INT_MAX, m = INT_MIN;
+    const MirrorCase cases[] = {
+        {0, M, M, 0, M},              // N = 2M: 2E - a = M
+        {0, M, M, -1, M},             // N = 2M - 1: 2E - a = M + 1/2, truncated
+        {0, M, M, -2, 0},             // N = 2M - 2: 2E - a = M + 1 + 1/(M - 1)
+        {0, M, M, -(M - 1), 0},       // N = M + 1: 2E - a = 2M^2/(M + 1), near 2^32
+        {m, M, M, 1, m},              // N = M: 2E - a = 2^31 + 2/M
+        {0, m, M, M, 0},              // N = M - 1: 2E - a near -2^32
+        {M, 0, 0, M, 0},              // N = 2M: 2E - a = 0
+        {-5, m + 5, 0, M, -5},        // N = -1: no table
     };
     for (const MirrorCase &c : cases)
         EXPECT_EQ(fisher_mirror(c.a, c.b, c.c, c.d), c.mirror) << c.a << " " << c.b << " " << c.c << " " << c.d;

@@ -1,4 +1,5 @@
 // Five-number plot lines: marks, box, scaling and staying inside the line.
+#include <climits>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -87,6 +88,17 @@ TEST(FiveplotLine, InfiniteValuesStayInsideTheLine)
     for (const auto &c : cases) {
         const char *line = fiveplot_line(c.min, c.q1, c.median, c.q3, c.max, 30, c.low, c.high);
         EXPECT_EQ(30u, strlen(line)) << c.min << " " << c.max;
+    }
+}
+
+// Every negative width gives the empty line, also right after a line that
+// filled the buffer.
+TEST(FiveplotLine, NegativeWidthsGiveTheEmptyLine)
+{
+    for (int width : {-1, -2, -3, -100, -FIVEPLOT_MAXWIDTH, -FIVEPLOT_MAXWIDTH - 1, INT_MIN + 1,
+                      INT_MIN}) {
+        ASSERT_EQ(strlen(fiveplot_line(1, 2, 3, 4, 5, 60, 1, 5)), 60u);
+        EXPECT_STREQ("", fiveplot_line(1, 2, 3, 4, 5, width, 1, 5)) << width;
     }
 }
 
