@@ -32,6 +32,7 @@ struct Case {
 };
 
 const int TIMEOUT_MS = 60000;
+const int SKIPPED = 77;   // exit status of a table none of whose cases could run
 
 std::string unescape(const std::string &s, bool *bad)
 {
@@ -772,5 +773,8 @@ int main(int argc, char **argv)
         printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);
     else
         printf("%d passed, %d failed\n", passed, failed);
+    // A table that could run none of its cases is reported as skipped.
+    if (skipped && !passed && !failed)
+        return SKIPPED;
     return failed ? 1 : 0;
 }
