@@ -15,7 +15,7 @@ namespace suite {
 // In the program's zero-filled data: no page of it is touched before the
 // first read, and a program that never reads never pays for it.
 static char StdinBlock[INPUT_BLOCK];
-Input Stdin = {0, StdinBlock, sizeof StdinBlock, StdinBlock, StdinBlock, 0, false};
+Input Stdin = {0, StdinBlock, sizeof StdinBlock, StdinBlock, StdinBlock, 0, false, 0};
 
 void input_open(Input *in, int fd, char *block, size_t size)
 {
@@ -25,18 +25,28 @@ void input_open(Input *in, int fd, char *block, size_t size)
     in->next = in->end = block;
     in->error = 0;
     in->done = false;
+    in->total = 0;
 }
 
-int input_fill(Input *in)
+// Kept out of line: inlined into the word and line loops, the read would
+// crowd their registers for something that happens once a block.
+__attribute__((noinline)) static int refill(Input *in)
 {
-    if (in->next < in->end)
-        return 1;
     // Once ended, always ended: a terminal's end-of-file is not read past.
+    // Reads start small and grow with what was read, up to the whole block.
+    // A program that stops early (pickrow at its last line) then reads, and
+    // touches, little more than it needs, which matters where a first touch
+    // of a page costs as much as copying it several times over; a long
+    // input still goes in reads of the whole block.
+    size_t want = (INPUT_FIRST_READ + in->total / 8) & ~(INPUT_FIRST_READ - 1);
+    if (want > in->size)
+        want = in->size;
     while (!in->done) {
-        ssize_t n = read(in->fd, in->block, in->size);
+        ssize_t n = read(in->fd, in->block, want);
         if (n > 0) {
             in->next = in->block;
             in->end = in->block + n;
+            in->total += static_cast<size_t>(n);
             return 1;
         }
         if (n < 0 && errno == EINTR)
@@ -46,6 +56,11 @@ int input_fill(Input *in)
         in->done = true;
     }
     return 0;
+}
+
+int input_fill(Input *in)
+{
+    return in->next < in->end ? 1 : refill(in);
 }
 
 int input_peek(Input *in)

@@ -139,9 +139,11 @@ struct Input {
     char *end;     // end of the bytes read
     int error;     // errno of the read that failed; 0 while none has
     bool done;     // the end was seen or a read failed: nothing more is read
+    size_t total;  // bytes read so far
 };
 
-constexpr size_t INPUT_BLOCK = 1 << 20;   // the block of `Stdin`
+constexpr size_t INPUT_BLOCK = 1 << 20;        // the block of `Stdin`
+constexpr size_t INPUT_FIRST_READ = 1 << 16;   // the first read asks for this much
 extern Input Stdin;
 
 void input_open(Input *in, int fd, char *block, size_t size);

@@ -175,7 +175,7 @@ bool read_table(const char *path, std::vector<Case> &cases)
         }
         static const char *known[] = {"prog", "args", "argv0", "stdin", "stdin-cmd", "tty",
                                       "stdout-to", "stdout-filter", "stdout", "stdout-cmd", "stderr", "status",
-                                      "memory-limit", "rerun", nullptr};
+                                      "memory-limit", "rerun", "stdin-from", "wrap", "time-limit", nullptr};
         bool found = false;
         for (int k = 0; known[k]; k++)
             found |= field == known[k];
@@ -188,7 +188,8 @@ bool read_table(const char *path, std::vector<Case> &cases)
         if (field == "args")
             c.raw_args = value;
         else if (field == "stdin-cmd" || field == "stdout-to" || field == "stdout-filter" ||
-                 field == "stdout-cmd" || field == "prog" || field == "argv0")
+                 field == "stdout-cmd" || field == "prog" || field == "argv0" ||
+                 field == "stdin-from" || field == "wrap" || field == "time-limit")
             c.raw[field] = value;
         else
             c.raw[field] = unescape(value, &bad);
@@ -235,7 +236,64 @@ struct Result {
     std::string out, err;
     int status = -1;
     std::string trouble;
+    std::string skipped;   // why the case was not run
 };
+
+// Whether a command name (as execvp would take it) names a program here.
+bool on_path(const std::string &name)
+{
+    if (name.find('/') != std::string::npos)
+        return access(name.c_str(), X_OK) == 0;
+    const char *path = getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos)
+            end = dirs.size();
+        std::string dir = dirs.substr(start, end - start);
+        if (access(((dir.empty() ? "." : dir) + "/" + name).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Standard input in a regular file: the case's bytes, or its command's output.
+// It keeps its name while the case runs (a tracer may look for it by name).
+int stdin_file(const std::string &input, const std::string &gen, const char *bindir,
+               std::string *name)
+{
+    char path[] = "/tmp/clirun-in.XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        return -1;
+    *name = path;
+    if (gen.empty()) {
+        if (write(fd, input.data(), input.size()) != (ssize_t)input.size()) {
+            close(fd);
+            unlink(path);
+            return -1;
+        }
+    } else {
+        pid_t pid = fork();
+        if (pid == 0) {
+            signal(SIGPIPE, SIG_DFL);
+            setenv("BIN", bindir, 1);
+            dup2(fd, 1);
+            execl("/bin/sh", "sh", "-c", gen.c_str(), (char *)nullptr);
+            _exit(127);
+        }
+        int status;
+        if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            close(fd);
+            unlink(path);
+            return -1;
+        }
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
 
 pid_t spawn_generator(const std::string &cmd, int *readfd, const char *bindir)
 {
@@ -337,6 +395,14 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
     bool tty = get("tty") == "yes";
     std::string stdout_to = get("stdout-to");
     std::string gen = get("stdin-cmd");
+    std::string stdin_from = get("stdin-from");
+    std::string stdin_name;   // the file made for stdin-from: file
+    std::vector<std::string> wrap = split_args(get("wrap"), &bad);
+    long limit_ms = c.raw.count("time-limit") ? atol(get("time-limit").c_str()) * 1000L : TIMEOUT_MS;
+    if (!wrap.empty() && !on_path(wrap[0])) {
+        r.skipped = wrap[0] + " is not installed";
+        return r;
+    }
     long limit_kib = 0;
     if (c.raw.count("memory-limit")) {
         long above = atol(get("memory-limit").c_str());
@@ -350,7 +416,21 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
 
     int in_fd = -1, child_in = -1, out_p[2] = {-1, -1}, err_p[2];
     pid_t gen_pid = -1;
-    if (tty) {
+    if (stdin_from == "closed") {
+        // no standard input at all
+    } else if (stdin_from == "file") {
+        child_in = stdin_file(input, gen, bindir, &stdin_name);
+        if (child_in < 0) {
+            r.trouble = "cannot make the standard input file";
+            return r;
+        }
+    } else if (!stdin_from.empty()) {
+        child_in = open(stdin_from.c_str(), O_RDONLY);
+        if (child_in < 0) {
+            r.trouble = "cannot open " + stdin_from;
+            return r;
+        }
+    } else if (tty) {
         in_fd = posix_openpt(O_RDWR | O_NOCTTY);
         if (in_fd < 0 || grantpt(in_fd) < 0 || unlockpt(in_fd) < 0) {
             r.trouble = "no pseudo-terminal";
@@ -381,7 +461,8 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
     pid_t pid = fork();
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
-        dup2(child_in, 0);
+        if (child_in >= 0)
+            dup2(child_in, 0);
         if (stdout_to.empty()) {
             dup2(out_p[1], 1);
         } else if (stdout_to == "closed") {
@@ -403,6 +484,9 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
             dup2(fd, 1);
         }
         dup2(err_p[1], 2);
+        // Closed last, so that no descriptor opened above takes its place.
+        if (child_in < 0)
+            close(0);
         for (int fd = 3; fd < 64; fd++)
             close(fd);
         if (limit_kib > 0) {
@@ -410,14 +494,20 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
             setrlimit(RLIMIT_AS, &rl);
         }
         std::vector<char *> av;
-        av.push_back(const_cast<char *>(argv0.c_str()));
+        for (auto &w : wrap)
+            av.push_back(const_cast<char *>(w.c_str()));
+        av.push_back(const_cast<char *>(wrap.empty() ? argv0.c_str() : path.c_str()));
         for (auto &a : args)
             av.push_back(const_cast<char *>(a.c_str()));
         av.push_back(nullptr);
-        execv(path.c_str(), av.data());
+        if (wrap.empty())
+            execv(path.c_str(), av.data());
+        else
+            execvp(av[0], av.data());
         _exit(127);
     }
-    close(child_in);
+    if (child_in >= 0)
+        close(child_in);
     if (out_p[1] >= 0)
         close(out_p[1]);
     close(err_p[1]);
@@ -443,7 +533,7 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
         }
         clock_gettime(CLOCK_MONOTONIC, &now);
         long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-        if (elapsed > TIMEOUT_MS) {
+        if (elapsed > limit_ms) {
             timed_out = true;
             break;
         }
@@ -498,6 +588,8 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
         kill(gen_pid, SIGKILL);
         waitpid(gen_pid, nullptr, 0);
     }
+    if (!stdin_name.empty())
+        unlink(stdin_name.c_str());
     if (WIFEXITED(status))
         r.status = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) {
@@ -521,7 +613,7 @@ std::string filtered(const std::string &out, const std::string &filter, std::str
         return "";
     }
     close(fd);
-    std::string cmd = filter + " < " + path;
+    std::string cmd = "( " + filter + " ) < " + path;   // a pipeline reads it whole
     FILE *p = popen(cmd.c_str(), "r");
     std::string result;
     char buf[4096];
@@ -628,6 +720,11 @@ int main(int argc, char **argv)
             continue;
         }
         Result r = run_case(c, prog, argv[1]);
+        if (!r.skipped.empty()) {
+            skipped++;
+            printf("SKIP %s:%d [%s]: %s\n", argv[2], c.line, c.name.c_str(), r.skipped.c_str());
+            continue;
+        }
         std::string problems;
         if (c.raw.count("rerun")) {
             // Samples without a seed must not repeat from one run to the next.

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,93 @@
 #include "support.h"
 
 using namespace suite;
+
+// This test is linked with --wrap for malloc, calloc, realloc and free: the
+// library's allocations (and this file's) come here first, so that the
+// test can watch how much the line store holds and make one allocation fail.
+extern "C" {
+void *__real_malloc(size_t size);
+void *__real_calloc(size_t count, size_t size);
+void *__real_realloc(void *p, size_t size);
+void __real_free(void *p);
+}
+
+namespace {
+
+struct Watch {
+    bool on = false;
+    int calls = 0;        // allocations since the watch began
+    int fail_at = 0;      // this allocation (1 = the first) fails; 0: none
+    bool failed = false;
+    bool failed_shrink = false;   // the failed one would only have shrunk a block
+    size_t live = 0;      // bytes held in blocks allocated under the watch
+    size_t peak = 0;
+} W;
+
+void watch(int fail_at)
+{
+    W = Watch();
+    W.on = true;
+    W.fail_at = fail_at;
+}
+
+bool fails_now(bool shrink)
+{
+    if (!W.on)
+        return false;
+    if (++W.calls != W.fail_at)
+        return false;
+    W.failed = true;
+    W.failed_shrink = shrink;
+    return true;
+}
+
+void held(void *p, long change)
+{
+    if (!W.on || p == nullptr)
+        return;
+    W.live += change;
+    if (W.live > W.peak)
+        W.peak = W.live;
+}
+
+}  // namespace
+
+extern "C" void *__wrap_malloc(size_t size)
+{
+    if (fails_now(false))
+        return nullptr;
+    void *p = __real_malloc(size);
+    held(p, p ? static_cast<long>(malloc_usable_size(p)) : 0);
+    return p;
+}
+
+extern "C" void *__wrap_calloc(size_t count, size_t size)
+{
+    if (fails_now(false))
+        return nullptr;
+    void *p = __real_calloc(count, size);
+    held(p, p ? static_cast<long>(malloc_usable_size(p)) : 0);
+    return p;
+}
+
+extern "C" void *__wrap_realloc(void *old, size_t size)
+{
+    size_t before = old ? malloc_usable_size(old) : 0;
+    if (fails_now(old != nullptr && size <= before))
+        return nullptr;
+    void *p = __real_realloc(old, size);
+    if (p)
+        held(p, static_cast<long>(malloc_usable_size(p)) - static_cast<long>(before));
+    return p;
+}
+
+extern "C" void __wrap_free(void *p)
+{
+    if (p)
+        held(p, -static_cast<long>(malloc_usable_size(p)));
+    __real_free(p);
+}
 
 namespace {
 
@@ -185,6 +274,159 @@ TEST(Readlines, OnlyWantedLinesAreStored)
         }
         free(store);
         free(lengths);
+    }
+}
+
+// A failed read ends the lines without being taken for the end: the lines
+// before it are kept, a line it cut short is not, and the error is set.
+TEST(Readlines, FailedReadIsNotTheEnd)
+{
+    struct Case {
+        const char *what;
+        std::string before;
+        size_t blocksize;
+        int maxlines;
+        std::vector<char> wanted;   // empty: every line
+        int ret;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"at the first read", "", 64, 3, {}, 0, {}},
+        {"inside a stored line", "one\ntw", 64, 3, {}, 1, {"one"}},
+        {"inside a skipped line", "one\ntw", 2, 3, {1, 0, 1}, 1, {"one"}},
+        {"after a newline", "one\ntwo\n", 3, 3, {}, 2, {"one", "two"}},
+        {"while looking for one line more", "one\n", 64, 1, {}, 1, {"one"}},
+    };
+    for (const auto &c : cases) {
+        int fd = failing_descriptor(c.before);
+        ASSERT_GE(fd, 0) << c.what;
+        std::vector<char> block(c.blocksize);
+        Input in;
+        input_open(&in, fd, block.data(), block.size());
+        char **store = nullptr;
+        size_t *lengths = nullptr;
+        int ret = readlines(&store, c.maxlines, &in, &lengths,
+                            c.wanted.empty() ? nullptr : c.wanted.data());
+        EXPECT_EQ(ret, c.ret) << c.what;
+        EXPECT_EQ(in.error, ECONNRESET) << c.what;
+        std::vector<std::string> got;
+        for (int i = 0; i < c.maxlines; i++) {
+            if (store[i])
+                got.emplace_back(store[i], lengths[i]);
+            free(store[i]);
+        }
+        EXPECT_EQ(got, c.lines) << c.what;
+        free(store);
+        free(lengths);
+        close(fd);
+    }
+}
+
+// A line nobody asked for is read past in pieces and never held; a wanted
+// line is held once, in a block at most half as large again as the line.
+TEST(Readlines, HoldsOnlyTheWantedLinesOnce)
+{
+    const size_t huge = 4 << 20;
+    const std::string line(huge, 'h');
+    struct Case {
+        const char *what;
+        std::vector<char> wanted;
+        size_t most_held;   // bytes held at the peak, at most
+        size_t least_held;  // and at least (the wanted data itself)
+    } cases[] = {
+        {"the huge line not wanted", {1, 0, 1}, 4096, 4},
+        {"the huge line wanted", {0, 1, 0}, huge + huge / 2 + 4096, huge + 1},
+    };
+    for (const auto &c : cases) {
+        for (size_t blocksize : {size_t(1) << 16, INPUT_BLOCK}) {
+            InputOf src("a\n" + line + "\nb\n", blocksize);
+            ASSERT_NE(src.file, nullptr);
+            char **store = nullptr;
+            size_t *lengths = nullptr;
+            watch(0);
+            int ret = readlines(&store, 3, &src.in, &lengths, c.wanted.data());
+            W.on = false;
+            EXPECT_EQ(ret, 3) << c.what;
+            EXPECT_LE(W.peak, c.most_held) << c.what << ", block " << blocksize;
+            EXPECT_GE(W.peak, c.least_held) << c.what << ", block " << blocksize;
+            for (int i = 0; i < 3; i++) {
+                if (c.wanted[i]) {
+                    ASSERT_NE(store[i], nullptr) << c.what;
+                    EXPECT_EQ(lengths[i], i == 1 ? huge : 1) << c.what;
+                } else {
+                    EXPECT_EQ(store[i], nullptr) << c.what;
+                }
+                free(store[i]);
+            }
+            free(store);
+            free(lengths);
+        }
+    }
+}
+
+// Whichever allocation fails, readlines returns -1 with *store and *lengths
+// set (null, or holding the lines stored before, the rest null), or, when
+// only the trimming of a grown block failed, the whole answer.
+TEST(Readlines, AllocationFailures)
+{
+    const std::string longline(3000, 'L');
+    const std::string input = "ab\n" + longline + "\n\ncd\nextra\n";
+    const std::vector<std::string> want = {"ab", longline, "", "cd"};
+    for (bool with_lengths : {true, false}) {
+        int fail_at = 1;
+        for (;; fail_at++) {
+            InputOf src(input, 64);
+            ASSERT_NE(src.file, nullptr);
+            char **store = reinterpret_cast<char **>(&src);   // must be overwritten
+            size_t *lengths = reinterpret_cast<size_t *>(&src);
+            watch(fail_at);
+            int ret = readlines(&store, 4, &src.in, with_lengths ? &lengths : nullptr);
+            W.on = false;
+            if (!W.failed) {
+                EXPECT_EQ(ret, 5);
+                for (int i = 0; i < 4; i++)
+                    free(store[i]);
+                free(store);
+                if (with_lengths)
+                    free(lengths);
+                break;
+            }
+            std::string at = "allocation " + std::to_string(fail_at) +
+                             (with_lengths ? " with lengths" : " without lengths");
+            if (W.failed_shrink) {
+                EXPECT_EQ(ret, 5) << at;
+            } else {
+                EXPECT_EQ(ret, -1) << at;
+            }
+            EXPECT_EQ(store == nullptr, fail_at == 1) << at;
+            if (with_lengths) {
+                EXPECT_EQ(lengths == nullptr, fail_at <= 2) << at;
+            }
+            if (store == nullptr) {
+                if (with_lengths)
+                    free(lengths);
+                continue;
+            }
+            // Stored lines are whole and come first; the rest stay null.
+            bool gap = false;
+            for (int i = 0; i < 4; i++) {
+                if (store[i] == nullptr) {
+                    gap = true;
+                    continue;
+                }
+                EXPECT_FALSE(gap) << at << ": line " << i + 1 << " after a missing one";
+                EXPECT_EQ(std::string(store[i]), want[i]) << at;
+                if (with_lengths && lengths) {
+                    EXPECT_EQ(lengths[i], want[i].size()) << at;
+                }
+                free(store[i]);
+            }
+            EXPECT_EQ(gap, ret == -1) << at;
+            free(store);
+            if (with_lengths)
+                free(lengths);
+        }
+        // The store, the lengths, four lines and the growth of the long one.
+        EXPECT_GE(fail_at, with_lengths ? 7 : 6);
     }
 }
 
