@@ -87,7 +87,7 @@ while [ "$i" -le "$count" ]; do
         >"$work/$i.got" 2>&1 </dev/null
     if ! cmp -s "$work/$i.exp" "$work/$i.got"; then
         failed=$((failed + 1))
-        echo "FAIL $(cat "$work/$i.at"): \$ $(cat "$work/$i.cmd")"
+        printf 'FAIL %s: $ %s\n' "$(cat "$work/$i.at")" "$(cat "$work/$i.cmd")"
         diff "$work/$i.exp" "$work/$i.got" | sed 's/^/    /'
     fi
     i=$((i + 1))
