@@ -519,14 +519,14 @@ int t_request(const char *func, char **params, int n)
     case 'c': case 'q':
         if (get_prob(value, &p))
             return 1;
-        print_df(name, df, std::sqrt(f_crit(p, 1, df)), p);
+        print_df(name, df, t_crit(p, df), p);
         break;
     case 'r':
         if (get_sample_size(value, &count))
             return 1;
         for (int i = 0; i < count; i++) {
             double u = random_uniform();
-            print_df(name, df, std::sqrt(f_crit(u, 1, df)), u);
+            print_df(name, df, t_crit(u, df), u);
         }
         break;
     }
