@@ -16,6 +16,9 @@ const double LOG_SQRT_PI = 0.5723649429247001;
 const double I_SQRT_PI = 0.5641895835477563;
 const double CHISQ_MAX = 99999.0;             // top of the search interval
 const double CHISQ_EPSILON = 0.000001;
+// A search made again, where the first one was out, goes this much finer,
+// so that its answer prints as the exact one rounds.
+const double FINER = 0.001;
 
 // The series is kept wherever it agrees with the exact tail to this.
 const double TAILRELERR = 1e-10;
@@ -128,12 +131,12 @@ bool within(double v, double p, int df)
 }
 
 // Bisection over [0, CHISQ_MAX] with the given upper tail, first probe
-// df / sqrt(p).
-double search(double p, int df, double (*prob)(double, int))
+// df / sqrt(p), to the given width.
+double search(double p, int df, double (*prob)(double, int), double width)
 {
     double low = 0.0, high = CHISQ_MAX;
     double v = df / std::sqrt(p);
-    while (high - low > CHISQ_EPSILON) {
+    while (high - low > width) {
         if (prob(v, df) < p)
             high = v;
         else
@@ -172,10 +175,10 @@ double chisq_crit(double p, int df)
     if (p >= 1.0)
         return 0.0;
     // An answer already within the tolerance stays exactly as it was.
-    double v = search(p, df, series_prob);
+    double v = search(p, df, series_prob, CHISQ_EPSILON);
     if (within(v, p, df))
         return v;
-    return search(p, df, exact_prob);
+    return search(p, df, exact_prob, FINER * CHISQ_EPSILON);
 }
 
 }  // namespace suite

@@ -26,9 +26,9 @@ const double TAILRELERR = 1e-10;
 const double F_GROW = 16.0;
 // A t search beyond the largest F bisects to this relative width.
 const double F_RELTOL = 1e-9;
-// A t search around the square root of a critical F bisects to this width,
-// well inside the tolerance.
-const double T_EPSILON = 1e-8;
+// A search made again, where the first one was out, goes this much finer,
+// so that its answer prints as the exact one rounds.
+const double FINER = 0.001;
 
 const double BETA_RELERR = 1e-16;
 const int BETA_MAXTERMS = 100000;  // far above what 16383.5 needs
@@ -190,11 +190,11 @@ bool within(double F, double p, int df1, int df2)
     return f_prob(F - tol, df1, df2) >= p && f_prob(F + tol, df1, df2) <= p;
 }
 
-// Bisection on f_prob over [low, high], first probe f, to the tolerance of
-// the answer; the midpoint is formed so that it cannot overflow.
+// Bisection on f_prob over [low, high], first probe f, to a fraction of
+// the tolerance of the answer; the midpoint is formed so that it cannot overflow.
 double bisect(double p, int df1, int df2, double low, double high, double f)
 {
-    while (high - low > tolerance(low)) {
+    while (high - low > FINER * tolerance(low)) {
         if (f_prob(f, df1, df2) < p)
             high = f;
         else
@@ -265,7 +265,7 @@ double t_crit(double p, int df)
         double low = std::sqrt(std::fmax(0.0, F - 2.0 * tolerance(F)));
         double high = std::sqrt(F + 2.0 * tolerance(F));
         t = std::sqrt(F);
-        while (high - low > T_EPSILON) {
+        while (high - low > FINER * tolerance(low)) {
             if (f_prob(t * t, 1, df) < p)
                 high = t;
             else

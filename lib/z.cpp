@@ -11,6 +11,9 @@ namespace {
 
 const double ZMAX = 6.0;          // first bisection interval [-ZMAX, ZMAX]
 const double ZEPSILON = 0.000001; // bisection stops at this width
+// A search made again, where the first one was out, goes this much finer,
+// so that its answer prints as the exact one rounds.
+const double FINER = 0.001;
 
 // The polynomial's absolute error is about 1e-9 everywhere, which is a
 // relative error above 4e-7 from |z| = 3 on (and 100% at 6). Measured
@@ -46,9 +49,10 @@ double horner(const double *coef, int n, double x)
 }
 
 // Bisection on [low, high] with the given lower tail, first probe z.
-double bisect(double p, double (*prob)(double), double low, double high, double z)
+double bisect(double p, double (*prob)(double), double low, double high, double z,
+              double width)
 {
-    while (high - low > ZEPSILON) {
+    while (high - low > width) {
         if (prob(z) > p)
             high = z;
         else
@@ -90,7 +94,7 @@ double normal_crit(double p)
         return 0.0;
     // An answer of the polynomial's search that is already within the
     // tolerance of the exact one stays exactly as it was.
-    double z = bisect(p, normal_poly_prob, -ZMAX, ZMAX, 0.0);
+    double z = bisect(p, normal_poly_prob, -ZMAX, ZMAX, 0.0, ZEPSILON);
     // Near 1 a lower tail cannot resolve z (at z = 7 a step of 1e-6 moves
     // it by less than one rounding of 1), but 1 - p is exact there: the
     // check and the search work on the mirror image.
@@ -98,7 +102,7 @@ double normal_crit(double p)
     double zq = p > 0.5 ? -z : z;
     if (normal_prob(zq - ZEPSILON) <= q && normal_prob(zq + ZEPSILON) > q)
         return z;
-    zq = bisect(q, normal_prob, ZLOWEST, 0.0, ZLOWEST * 0.5);
+    zq = bisect(q, normal_prob, ZLOWEST, 0.0, ZLOWEST * 0.5, ZEPSILON * FINER);
     return p > 0.5 ? -zq : zq;
 }
 
