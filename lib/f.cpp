@@ -191,7 +191,8 @@ bool within(double F, double p, int df1, int df2)
 }
 
 // Bisection on f_prob over [low, high], first probe f, to a fraction of
-// the tolerance of the answer; the midpoint is formed so that it cannot overflow.
+// the tolerance of the answer; the midpoint is formed so that it cannot
+// overflow.
 double bisect(double p, int df1, int df2, double low, double high, double f)
 {
     while (high - low > FINER * tolerance(low)) {

@@ -147,8 +147,8 @@ double normal_crit(double p);
 
 // Upper tail P(X >= x) with df degrees of freedom; 1.0 when x <= 0 or df < 1.
 double chisq_prob(double x, int df);
-// The x with chisq_prob(x, df) = p, to 0.000001; 99999.0 for p <= 0, 0.0 for
-// p >= 1.
+// The x with chisq_prob(x, df) = p, to 0.000001 (to a unit in the ninth
+// significant digit above 1000); 99999.0 for p <= 0, 0.0 for p >= 1.
 double chisq_crit(double p, int df);
 
 // ---- f: F distribution ------------------------------------------------------

@@ -140,7 +140,7 @@ TEST(FCrit, ZeroOutsideOpenInterval)
         EXPECT_EQ(f_crit(p, 3, 7), 0.0) << p;
 }
 
-TEST(FCrit, InvertsFProbAndStopsAtLargestRatio)
+TEST(FCrit, InvertsFProbAlsoBeyondTheFirstInterval)
 {
     const double ps[] = {0.01, 0.1, 0.5, 0.9};
     const int dfs[][2] = {{1, 1}, {1, 10}, {2, 5}, {3, 7}, {4, 6}, {12, 30}};
