@@ -1,6 +1,8 @@
 // Module f: the F distribution with integer degrees of freedom. f_prob gives
 // the upper tail by an exact finite series chosen by the parities of the two
-// degrees of freedom; f_crit inverts it by bisection. t is F with 1 and df.
+// degrees of freedom, and small tails by the regularised incomplete beta
+// function; f_crit inverts it by bisection. t is F with 1 and df.
+#include <cfloat>
 #include <cmath>
 
 #include "suite.h"
@@ -9,9 +11,27 @@ namespace suite {
 
 namespace {
 
-const double F_EPSILON = 0.000001;  // smallest ratio; bisection tolerance
-const double F_MAX = 9999.0;        // top of the search interval
+const double F_EPSILON = 0.000001;  // bisection tolerance
+const double F_MAX = 9999.0;        // top of the first search interval
 const double I_PI = 0.3183098861837907;
+
+// The series ends in 1 - p, whose rounding (about 1e-16 times the number
+// of terms) swamps a small upper tail: below SMALLTAIL the tail is taken
+// from the incomplete beta function instead, unless the series agrees with
+// it to TAILRELERR, so that tails already right keep their exact value.
+const double SMALLTAIL = 1e-3;
+const double TAILRELERR = 1e-10;
+
+// Beyond the first interval a search grows its top by this factor.
+const double F_GROW = 16.0;
+// A t search beyond the largest F bisects to this relative width.
+const double F_RELTOL = 1e-9;
+// A search made again, where the first one was out, goes this much finer,
+// so that its answer prints as the exact one rounds.
+const double FINER = 0.001;
+
+const double BETA_RELERR = 1e-16;
+const int BETA_MAXTERMS = 100000;  // far above what 16383.5 needs
 
 // Keeps the mantissa of a scaled term in [0.5, 1).
 void rescale(double *m, int *e)
@@ -21,12 +41,56 @@ void rescale(double *m, int *e)
     *e += k;
 }
 
-}  // namespace
-
-double f_prob(double F, int df1, int df2)
+// Continued fraction of the regularised incomplete beta function I_x(a, b)
+// (modified Lentz), good where x < (a + 1) / (a + b + 2).
+double beta_fraction(double a, double b, double x)
 {
-    if (F < F_EPSILON || df1 < 1 || df2 < 1)
-        return 1.0;
+    const double tiny = 1e-300;
+    double c = 1.0, d = 1.0 - (a + b) * x / (a + 1.0);
+    if (std::fabs(d) < tiny)
+        d = tiny;
+    d = 1.0 / d;
+    double h = d;
+    for (int m = 1; m < BETA_MAXTERMS; m++) {
+        for (int odd = 0; odd < 2; odd++) {
+            double num = odd ? -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1))
+                             : m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m));
+            d = 1.0 + num * d;
+            if (std::fabs(d) < tiny)
+                d = tiny;
+            c = 1.0 + num / c;
+            if (std::fabs(c) < tiny)
+                c = tiny;
+            d = 1.0 / d;
+            h *= d * c;
+            if (odd && std::fabs(d * c - 1.0) < BETA_RELERR)
+                return h;
+        }
+    }
+    return h;
+}
+
+// Upper tail of F with df1 and df2 degrees of freedom, given the logarithm
+// of r = df2 / (df1 F) rather than F, so that ratios beyond the largest
+// double (huge t squared) can be asked for. It is I_x(df2/2, df1/2) with
+// x = r / (1 + r); the prefactor is formed in logarithms so that it
+// underflows only with the tail.
+double beta_tail(double logr, int df1, int df2)
+{
+    double a = 0.5 * df2, b = 0.5 * df1;
+    double r = std::exp(logr);
+    double logx = logr - std::log1p(r), log1mx = -std::log1p(r);
+    double x = r / (1.0 + r);
+    double lbeta = std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
+    double front = std::exp(a * logx + b * log1mx - lbeta);
+    if (x < (a + 1.0) / (a + b + 2.0))
+        return front * beta_fraction(a, b, x) / a;
+    return 1.0 - front * beta_fraction(b, a, 1.0 / (1.0 + r)) / b;
+}
+
+// The upper tail by the finite series of the two parities.
+double series_prob(double F, int df1, int df2)
+{
     int a = df1 % 2 ? 1 : 2;
     int b = df2 % 2 ? 1 : 2;
     double w = F * df1 / df2;
@@ -85,14 +149,16 @@ double f_prob(double F, int df1, int df2)
     return 1.0 - p;
 }
 
-double f_crit(double p, int df1, int df2)
+// The search as it always was: bisection on the series (taken as 1 below
+// a ratio of 0.000001) over [0, F_MAX], first probe 1/p. Right wherever
+// its answer lies inside that interval and the series is good there.
+double first_search(double p, int df1, int df2)
 {
-    if (p <= 0.0 || p >= 1.0)
-        return 0.0;
     double low = 0.0, high = F_MAX;
     double f = 1.0 / p;
     while (std::fabs(high - low) > F_EPSILON) {
-        if (f_prob(f, df1, df2) < p)
+        double prob = f < F_EPSILON ? 1.0 : series_prob(f, df1, df2);
+        if (prob < p)
             high = f;
         else
             low = f;
@@ -104,6 +170,130 @@ double f_crit(double p, int df1, int df2)
             break;
     }
     return f;
+}
+
+// Tolerance of a critical value v: 0.000001, or a unit in the ninth
+// significant digit above 1000.
+double tolerance(double v)
+{
+    if (v < 1000.0)
+        return F_EPSILON;
+    return std::pow(10.0, std::floor(std::log10(v)) - 8.0);
+}
+
+// Whether the exact answer lies within the tolerance of F.
+bool within(double F, double p, int df1, int df2)
+{
+    if (!(F < DBL_MAX))
+        return false;
+    double tol = tolerance(F);
+    return f_prob(F - tol, df1, df2) >= p && f_prob(F + tol, df1, df2) <= p;
+}
+
+// Bisection on f_prob over [low, high], first probe f, to a fraction of
+// the tolerance of the answer; the midpoint is formed so that it cannot
+// overflow.
+double bisect(double p, int df1, int df2, double low, double high, double f)
+{
+    while (high - low > FINER * tolerance(low)) {
+        if (f_prob(f, df1, df2) < p)
+            high = f;
+        else
+            low = f;
+        f = low * 0.5 + high * 0.5;
+        if (f == low || f == high)
+            break;
+    }
+    return f;
+}
+
+// The critical F by f_prob. The top of the interval grows by F_GROW until
+// the tail there is below p; an answer beyond the largest double is given
+// as the largest double.
+double exact_search(double p, int df1, int df2)
+{
+    double low = 0.0, high = F_MAX;
+    while (f_prob(high, df1, df2) >= p) {
+        low = high;
+        if (high >= DBL_MAX / F_GROW) {
+            high = DBL_MAX;
+            if (f_prob(high, df1, df2) >= p)
+                return DBL_MAX;
+            break;
+        }
+        high *= F_GROW;
+    }
+    return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5);
+}
+
+}  // namespace
+
+double f_prob(double F, int df1, int df2)
+{
+    if (!(F > 0.0) || df1 < 1 || df2 < 1)
+        return 1.0;
+    double s = series_prob(F, df1, df2);
+    if (s >= SMALLTAIL)
+        return s;
+    double q = beta_tail(std::log(static_cast<double>(df2) / df1) - std::log(F), df1, df2);
+    return std::fabs(s - q) <= TAILRELERR * q ? s : q;
+}
+
+double f_crit(double p, int df1, int df2)
+{
+    if (p <= 0.0 || p >= 1.0)
+        return 0.0;
+    // An answer already within the tolerance stays exactly as it was.
+    double f = first_search(p, df1, df2);
+    if (within(f, p, df1, df2))
+        return f;
+    return exact_search(p, df1, df2);
+}
+
+double t_crit(double p, int df)
+{
+    if (p <= 0.0 || p >= 1.0)
+        return 0.0;
+    double t = std::sqrt(first_search(p, 1, df));
+    double tol = tolerance(t);
+    if (t < DBL_MAX && f_prob((t - tol) * (t - tol), 1, df) >= p &&
+        f_prob((t + tol) * (t + tol), 1, df) <= p)
+        return t;
+    double F = exact_search(p, 1, df);
+    if (F < DBL_MAX) {
+        // F is within its tolerance; the square root can stretch that
+        // (by 1 / (2t)), so t is searched for again around it.
+        double low = std::sqrt(std::fmax(0.0, F - 2.0 * tolerance(F)));
+        double high = std::sqrt(F + 2.0 * tolerance(F));
+        t = std::sqrt(F);
+        while (high - low > FINER * tolerance(low)) {
+            if (f_prob(t * t, 1, df) < p)
+                high = t;
+            else
+                low = t;
+            t = (high + low) * 0.5;
+            if (t == low || t == high)
+                break;
+        }
+        return t;
+    }
+    // F beyond the largest double, t perhaps not: search t itself, with
+    // the tail taken from the logarithm of t's ratio df / t^2.
+    double low = std::sqrt(DBL_MAX), high = DBL_MAX;
+    double logdf = std::log(static_cast<double>(df));
+    if (beta_tail(logdf - 2.0 * std::log(high), 1, df) >= p)
+        return DBL_MAX;
+    t = low * 0.5 + high * 0.5;
+    while (high - low > F_RELTOL * low) {
+        if (beta_tail(logdf - 2.0 * std::log(t), 1, df) < p)
+            high = t;
+        else
+            low = t;
+        t = low * 0.5 + high * 0.5;
+        if (t == low || t == high)
+            break;
+    }
+    return t;
 }
 
 }  // namespace suite

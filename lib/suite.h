@@ -199,28 +199,39 @@ int readlines(char ***store, int maxlines, Input *in, size_t **lengths = nullptr
 
 // ---- z: normal distribution ------------------------------------------------
 
-// Lower (cumulative) tail P(Z < z); exactly 0 or 1 for |z| >= 6.
+// Lower (cumulative) tail P(Z < z); from erfc for |z| >= 3, so that small
+// tails keep their relative accuracy.
 double normal_prob(double z);
-// The z with normal_prob(z) = p, to 0.000001, in [-6, 6]; 0.0 unless 0 < p < 1.
+// The polynomial alone, absolute error about 1e-9, exactly 0 or 1 for
+// |z| >= 6: the old searches run on it, and keep their answers wherever
+// these are within the tolerance.
+double normal_poly_prob(double z);
+// The z with normal_prob(z) = p, to 0.000001; 0.0 unless 0 < p < 1.
 double normal_crit(double p);
 
 // ---- chisq: chi-square distribution ----------------------------------------
 
 // Upper tail P(X >= x) with df degrees of freedom; 1.0 when x <= 0 or df < 1.
 double chisq_prob(double x, int df);
-// The x with chisq_prob(x, df) = p, to 0.000001; 99999.0 for p <= 0, 0.0 for
-// p >= 1.
+// The x with chisq_prob(x, df) = p, to 0.000001 (to a unit in the ninth
+// significant digit above 1000); 99999.0 for p <= 0, 0.0 for p >= 1.
 double chisq_crit(double p, int df);
 
 // ---- f: F distribution ------------------------------------------------------
 
 // Upper tail P(X >= F) with df1 and df2 degrees of freedom; 1.0 when
-// F < 0.000001, df1 < 1 or df2 < 1. The two-tailed probability of t with df
+// F <= 0, df1 < 1 or df2 < 1. The two-tailed probability of t with df
 // degrees of freedom is f_prob(t * t, 1, df).
 double f_prob(double F, int df1, int df2);
-// The F with f_prob(F, df1, df2) = p, to 0.000001, at most 9999; 0.0 unless
-// 0 < p < 1.
+// The F with f_prob(F, df1, df2) = p, to 0.000001 (to a unit in the ninth
+// significant digit above 9999); 0.0 unless 0 < p < 1. The search starts on
+// [0, 9999] and grows when the answer lies beyond; an answer beyond the
+// largest double is given as the largest double.
 double f_crit(double p, int df1, int df2);
+// The positive t whose two-tailed probability with df degrees of freedom is
+// p: the root of f_crit(p, 1, df), searched for directly where that root
+// would lose the tolerance (t below 0.3) or overflow.
+double t_crit(double p, int df);
 
 // ---- primes, prodlist: exact products of factorials -------------------------
 

@@ -1,6 +1,6 @@
 // Module z: the standard normal distribution. normal_prob gives the lower
-// tail by the polynomial approximation of ACM Algorithm 209; normal_crit
-// inverts it by bisection.
+// tail by the polynomial approximation of ACM Algorithm 209 near the centre
+// and from erfc in the tails; normal_crit inverts it by bisection.
 #include <cmath>
 
 #include "suite.h"
@@ -9,8 +9,21 @@ namespace suite {
 
 namespace {
 
-const double ZMAX = 6.0;          // |z| beyond this: probability 0 or 1
+const double ZMAX = 6.0;          // first bisection interval [-ZMAX, ZMAX]
 const double ZEPSILON = 0.000001; // bisection stops at this width
+// A search made again, where the first one was out, goes this much finer,
+// so that its answer prints as the exact one rounds.
+const double FINER = 0.001;
+
+// The polynomial's absolute error is about 1e-9 everywhere, which is a
+// relative error above 4e-7 from |z| = 3 on (and 100% at 6). Measured
+// against exact values, below |z| = 3 it moves no quantile by more than
+// 1.4e-7, so the polynomial stays there and erfc (good to a few units in
+// the last place) takes the tails.
+const double ZTAIL = 3.0;
+
+// Every answer lies above this: the lower tail underflows below it.
+const double ZLOWEST = -40.0;
 
 // Inner region (|z| < 2), polynomial in y*y, highest power first.
 const double Inner[] = {
@@ -19,7 +32,7 @@ const double Inner[] = {
     0.319152932694,  -0.531923007300, 0.797884560593,
 };
 
-// Outer region (2 <= |z| < 6), polynomial in y - 2, highest power first.
+// Outer region (2 <= |z| < ZTAIL), polynomial in y - 2, highest power first.
 const double Outer[] = {
     -0.000045255659, 0.000152529290,  -0.000019538132, -0.000676904986,
     0.001390604284,  -0.000794620820, -0.002034254874, 0.006549791214,
@@ -35,9 +48,23 @@ double horner(const double *coef, int n, double x)
     return v;
 }
 
+// Bisection on [low, high] with the given lower tail, first probe z.
+double bisect(double p, double (*prob)(double), double low, double high, double z,
+              double width)
+{
+    while (high - low > width) {
+        if (prob(z) > p)
+            high = z;
+        else
+            low = z;
+        z = (high + low) * 0.5;
+    }
+    return z;
+}
+
 }  // namespace
 
-double normal_prob(double z)
+double normal_poly_prob(double z)
 {
     double x;  // P(|Z| < |z|)
     if (z == 0.0) {
@@ -54,19 +81,29 @@ double normal_prob(double z)
     return z > 0.0 ? (x + 1.0) * 0.5 : (1.0 - x) * 0.5;
 }
 
+double normal_prob(double z)
+{
+    if (std::fabs(z) >= ZTAIL)
+        return 0.5 * std::erfc(-z / std::sqrt(2.0));
+    return normal_poly_prob(z);
+}
+
 double normal_crit(double p)
 {
     if (p <= 0.0 || p >= 1.0)
         return 0.0;
-    double low = -ZMAX, high = ZMAX, z = 0.0;
-    while (high - low > ZEPSILON) {
-        if (normal_prob(z) > p)
-            high = z;
-        else
-            low = z;
-        z = (high + low) * 0.5;
-    }
-    return z;
+    // An answer of the polynomial's search that is already within the
+    // tolerance of the exact one stays exactly as it was.
+    double z = bisect(p, normal_poly_prob, -ZMAX, ZMAX, 0.0, ZEPSILON);
+    // Near 1 a lower tail cannot resolve z (at z = 7 a step of 1e-6 moves
+    // it by less than one rounding of 1), but 1 - p is exact there: the
+    // check and the search work on the mirror image.
+    double q = p > 0.5 ? 1.0 - p : p;
+    double zq = p > 0.5 ? -z : z;
+    if (normal_prob(zq - ZEPSILON) <= q && normal_prob(zq + ZEPSILON) > q)
+        return z;
+    zq = bisect(q, normal_prob, ZLOWEST, 0.0, ZLOWEST * 0.5, ZEPSILON * FINER);
+    return p > 0.5 ? -zq : zq;
 }
 
 }  // namespace suite

@@ -43,3 +43,12 @@ double random_uniform()
 {
     return random_rand() / Maxrand;
 }
+
+double random_inner_uniform()
+{
+    // u = 0 has its critical value at the end of the distribution (0 or
+    // the top of the search); half a step keeps the sample inside and
+    // every other draw of the sequence as it was.
+    int r = random_rand();
+    return (r == 0 ? 0.5 : r) / Maxrand;
+}

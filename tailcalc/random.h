@@ -16,5 +16,8 @@ int random_rand();
 void random_init(int seed);
 // One uniform draw u = random_rand() / Maxrand, 0 <= u <= 32767/32768.
 double random_uniform();
+// One uniform draw strictly inside (0, 1), for samples taken as critical
+// values: a generator result of 0 counts as half a step, 0.5 / Maxrand.
+double random_inner_uniform();
 
 #endif

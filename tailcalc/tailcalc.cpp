@@ -467,7 +467,7 @@ int normal_request(const char *func, char **params, int n)
                 z = quick_normal();
                 print_plain(name, z, Verbose ? normal_prob(z) : 0.0);
             } else {
-                double u = random_uniform();
+                double u = random_inner_uniform();
                 print_plain(name, normal_crit(u), u);
             }
         }
@@ -504,7 +504,7 @@ int chisq_request(const char *func, char **params, int n)
         if (get_sample_size(value, &count))
             return 1;
         for (int i = 0; i < count; i++) {
-            double u = random_uniform();
+            double u = random_inner_uniform();
             print_df(name, df, chisq_crit(u, df), u);
         }
         break;
@@ -535,14 +535,14 @@ int t_request(const char *func, char **params, int n)
     case 'c': case 'q':
         if (get_prob(value, &p))
             return 1;
-        print_df(name, df, std::sqrt(f_crit(p, 1, df)), p);
+        print_df(name, df, t_crit(p, df), p);
         break;
     case 'r':
         if (get_sample_size(value, &count))
             return 1;
         for (int i = 0; i < count; i++) {
-            double u = random_uniform();
-            print_df(name, df, std::sqrt(f_crit(u, 1, df)), u);
+            double u = random_inner_uniform();
+            print_df(name, df, t_crit(u, df), u);
         }
         break;
     }
@@ -578,7 +578,7 @@ int f_request(const char *func, char **params, int n)
         if (get_sample_size(value, &count))
             return 1;
         for (int i = 0; i < count; i++) {
-            double u = random_uniform();
+            double u = random_inner_uniform();
             print_df2(name, df1, df2, f_crit(u, df1, df2), u);
         }
         break;

@@ -37,16 +37,19 @@ TEST(ChisqProb, NonPositiveStatisticOrNoDegreesGiveOne)
         EXPECT_EQ(chisq_prob(c.x, c.df), 1.0) << c.x << " df " << c.df;
 }
 
-// Two degrees of freedom: the tail is exactly exp(-x/2), cut to 0 once the
-// exponent falls below -20.
+// Two degrees of freedom: the tail is exp(-x/2), exactly so up to x = 40 and
+// to the last digits beyond, where it once was cut to 0.
 TEST(ChisqProb, TwoDegreesIsTheExponential)
 {
     const double xs[] = {0.5, 1.0, 5.991, 17.3, 39.0, 40.0};
     for (double x : xs)
         EXPECT_EQ(chisq_prob(x, 2), std::exp(-x / 2)) << x;
-    const double beyond[] = {40.0001, 41.0, 100.0, 1e6};
-    for (double x : beyond)
-        EXPECT_EQ(chisq_prob(x, 2), 0.0) << x;
+    const double beyond[] = {40.0001, 41.0, 41.446532, 100.0, 1400.0};
+    for (double x : beyond) {
+        EXPECT_GT(chisq_prob(x, 2), 0.0) << x;
+        EXPECT_NEAR(chisq_prob(x, 2), std::exp(-x / 2), 1e-12 * std::exp(-x / 2)) << x;
+    }
+    EXPECT_EQ(chisq_prob(1e6, 2), 0.0);
 }
 
 // For even df the tail is a finite Poisson sum; for odd df it can be checked

@@ -1,4 +1,5 @@
 // Tests of module f: the F upper tail (and t through it) and its inverse.
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -33,17 +34,30 @@ TEST(FProb, PrintedValuesForEachParityPair)
             << c.F << " " << c.df1 << "," << c.df2;
 }
 
-TEST(FProb, FixedValueForTinyRatioOrNoDegrees)
+TEST(FProb, FixedValueForNoRatioOrNoDegrees)
 {
     const struct {
         double F;
         int df1, df2;
     } cases[] = {
-        {0.0, 3, 7}, {0.0000009, 1, 1}, {-2.0, 4, 6}, {2.0, 0, 6}, {2.0, 4, 0}, {2.0, -1, -1},
+        {0.0, 3, 7}, {-2.0, 4, 6}, {2.0, 0, 6}, {2.0, 4, 0}, {2.0, -1, -1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(f_prob(c.F, c.df1, c.df2), 1.0) << c.F << " " << c.df1 << "," << c.df2;
     EXPECT_LT(f_prob(0.000001, 1, 1), 1.0);
+}
+
+// Ratios below 0.000001 still have a tail below 1: with one numerator
+// degree of freedom it falls like the square root (t = 0.0005 is
+// F = 2.5e-7, two-tailed 0.999611 with 10 degrees of freedom).
+TEST(FProb, TinyRatiosAreNotTakenAsOne)
+{
+    const double Fs[] = {2.5e-7, 9e-7, 1e-10, 1e-15};
+    for (double F : Fs) {
+        EXPECT_NEAR(f_prob(F, 1, 1), 1 - 2 / M_PI * std::atan(std::sqrt(F)), 1e-15) << F;
+        EXPECT_NEAR(f_prob(F, 2, 7), std::pow(1 + 2 * F / 7, -3.5), 1e-15) << F;
+    }
+    EXPECT_EQ(six(f_prob(0.0005 * 0.0005, 1, 10)), "0.999611");
 }
 
 // Closed forms of the tail, one per parity pair:
@@ -126,7 +140,7 @@ TEST(FCrit, ZeroOutsideOpenInterval)
         EXPECT_EQ(f_crit(p, 3, 7), 0.0) << p;
 }
 
-TEST(FCrit, InvertsFProbAndStopsAtLargestRatio)
+TEST(FCrit, InvertsFProbAlsoBeyondTheFirstInterval)
 {
     const double ps[] = {0.01, 0.1, 0.5, 0.9};
     const int dfs[][2] = {{1, 1}, {1, 10}, {2, 5}, {3, 7}, {4, 6}, {12, 30}};
@@ -138,8 +152,25 @@ TEST(FCrit, InvertsFProbAndStopsAtLargestRatio)
                     << "p=" << p << " df " << d[0] << "," << d[1];
             }
         }
-    // The 1e-6 point of F(1, 1) lies far above 9999: the search pins there.
-    EXPECT_NEAR(f_crit(1e-6, 1, 1), 9999.0, 1e-5);
+    // Points far above 9999, where the search once pinned: F(1, 1) has the
+    // closed form cot^2(pi p / 2), and F(2, 2) is 1/p - 1.
+    const double small[] = {1e-3, 1e-6, 1e-10, 1e-15, 1e-300};
+    for (double p : small) {
+        double cot = 1 / std::tan(M_PI * p / 2);
+        EXPECT_NEAR(f_crit(p, 1, 1), cot * cot, 1e-9 * cot * cot) << p;
+        EXPECT_NEAR(f_crit(p, 2, 2), 1 / p - 1, 1e-9 / p) << p;
+    }
+}
+
+// Answers beyond the largest double are given as the largest double; the
+// first probe 1/p overflows there.
+TEST(FCrit, FiniteBeyondTheLargestDouble)
+{
+    const double ps[] = {1e-309, 1e-321, 4.9e-324};
+    for (double p : ps) {
+        EXPECT_EQ(f_crit(p, 1, 1), DBL_MAX) << p;
+        EXPECT_EQ(f_crit(p, 2, 2), DBL_MAX) << p;
+    }
 }
 
 // F(d1, d2) at F and F(d2, d1) at 1/F are the two sides of one split, so

@@ -28,17 +28,32 @@ TEST(NormalProb, PrintedValues)
         EXPECT_EQ(six(normal_prob(c.z)), c.printed) << "z=" << c.z;
 }
 
-TEST(NormalProb, FixedValuesAtAndBeyondRange)
+TEST(NormalProb, FixedValuesFarOut)
 {
     EXPECT_EQ(normal_prob(0.0), 0.5);
-    const double big[] = {6.0, 6.5, 1e6, 1e300, INFINITY};
-    for (double z : big) {
+    const double big[] = {9.0, 40.0, 1e6, 1e300, INFINITY};
+    for (double z : big)
         EXPECT_EQ(normal_prob(z), 1.0) << z;
-        EXPECT_EQ(normal_prob(-z), 0.0) << -z;
-    }
-    // Just inside the range the polynomial still answers.
+    const double underflow[] = {-40.0, -1e6, -1e300, -INFINITY};
+    for (double z : underflow)
+        EXPECT_EQ(normal_prob(z), 0.0) << z;
     EXPECT_LT(normal_prob(5.99), 1.0);
     EXPECT_GT(normal_prob(-5.99), 0.0);
+}
+
+// Small tails keep their relative accuracy, at and beyond |z| = 6 too,
+// where the polynomial gave exactly 0; the tail values are exact ones.
+TEST(NormalProb, SmallTailsAreRelativelyAccurate)
+{
+    const struct {
+        double z, tail;
+    } cases[] = {
+        {-3.0, 1.3498980316300945e-3}, {-5.326724, 4.9999968738165318e-8},
+        {-6.0, 9.8658764503769814e-10}, {-7.941345326170997, 9.9999999999999823e-16},
+        {-20.0, 2.7536241186062337e-89}, {-37.5, 4.6053530095819548e-308},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(normal_prob(c.z), c.tail, 1e-10 * c.tail) << c.z;
 }
 
 // Against the exact normal distribution, computed from erfc: the polynomial
@@ -85,20 +100,22 @@ TEST(NormalCrit, OutsideOpenIntervalGivesZero)
         EXPECT_EQ(normal_crit(p), 0.0) << "p=" << p;
 }
 
-TEST(NormalCrit, InvertsNormalProbWithinRange)
+// The answer is within 0.000001 of the exact z: p lies between the tails
+// either side of it, also beyond the first search interval [-6, 6]. Above
+// 1/2 the check is on the mirror image, as lower tails near 1 cannot
+// resolve 0.000001.
+TEST(NormalCrit, InvertsNormalProb)
 {
-    const double ps[] = {1e-12, 0.001, 0.1, 0.3, 0.7, 0.9, 0.999, 1 - 1e-12};
+    const double ps[] = {1e-300, 1e-15, 1e-12, 5e-8, 0.001, 0.1, 0.3,
+                         0.7,    0.9,   0.999, 1 - 1e-12, 1 - 1e-15};
     for (double p : ps) {
-        double z = normal_crit(p);
-        EXPECT_GE(z, -6.0);
-        EXPECT_LE(z, 6.0);
-        if (p > 1e-9 && p < 1 - 1e-9) {
-            EXPECT_NEAR(normal_prob(z), p, 1e-6) << "p=" << p;
-        }
+        double z = p < 0.5 ? normal_crit(p) : -normal_crit(p);
+        double q = p < 0.5 ? p : 1 - p;
+        EXPECT_LE(normal_prob(z - 1e-6), q) << "p=" << p;
+        EXPECT_GT(normal_prob(z + 1e-6), q) << "p=" << p;
     }
-    // Probabilities beyond the polynomial's range pin to the range's ends.
-    EXPECT_NEAR(normal_crit(1e-12), -6.0, 1e-6);
-    EXPECT_NEAR(normal_crit(1 - 1e-12), 6.0, 1e-6);
+    EXPECT_EQ(six(normal_crit(1e-12)), "-7.034484");
+    EXPECT_EQ(six(normal_crit(1 - 1e-12)), "7.034487");
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// Critical values and tail probabilities of the normal, chi-square, t and F
+// distributions against exact values, from p = 0.5 down to 1e-15 and
+// degrees of freedom from 1 to 32767. The table data/tails_reference.txt
+// was made with mpmath by data/make_tails_reference.py (the command is in
+// its first lines).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "suite.h"
+
+using namespace suite;
+
+namespace {
+
+struct Row {
+    char dist, func;
+    int df1, df2;
+    double given, exact;
+    std::string text;  // the row as written, for messages
+};
+
+std::vector<Row> read_table()
+{
+    std::string path = __FILE__;
+    path = path.substr(0, path.find_last_of('/') + 1) + "data/tails_reference.txt";
+    std::vector<Row> rows;
+    FILE *fp = std::fopen(path.c_str(), "r");
+    if (fp == nullptr)
+        return rows;
+    char line[256], given[64], exact[64];
+    while (std::fgets(line, sizeof line, fp) != nullptr) {
+        Row r;
+        if (std::sscanf(line, " %c %c %d %d %63s %63s", &r.dist, &r.func, &r.df1, &r.df2,
+                        given, exact) != 6)
+            continue;
+        r.given = std::atof(given);
+        r.exact = std::atof(exact);
+        r.text = line;
+        rows.push_back(r);
+    }
+    std::fclose(fp);
+    return rows;
+}
+
+// 0.000001, or a unit in the ninth significant digit above 1000.
+double tolerance(double v)
+{
+    v = std::fabs(v);
+    return v < 1000.0 ? 1e-6 : std::pow(10.0, std::floor(std::log10(v)) - 8.0);
+}
+
+double critical(const Row &r)
+{
+    switch (r.dist) {
+    case 'z': return normal_crit(r.given);
+    case 'x': return chisq_crit(r.given, r.df1);
+    case 't': return t_crit(r.given, r.df1);
+    default: return f_crit(r.given, r.df1, r.df2);
+    }
+}
+
+double tail(const Row &r)
+{
+    switch (r.dist) {
+    case 'z': return normal_prob(r.given);
+    case 'x': return chisq_prob(r.given, r.df1);
+    case 't': return f_prob(r.given * r.given, 1, r.df1);
+    default: return f_prob(r.given, r.df1, r.df2);
+    }
+}
+
+TEST(TailsReference, TableIsThere)
+{
+    // Every distribution and both functions, down to 1e-15.
+    std::vector<Row> rows = read_table();
+    ASSERT_GT(rows.size(), 900u);
+    std::string seen;
+    bool smallest = false;
+    for (const Row &r : rows) {
+        if (seen.find(r.dist) == std::string::npos)
+            seen += r.dist;
+        smallest = smallest || (r.func == 'c' && r.given == 1e-15 && r.df1 == 32767);
+    }
+    EXPECT_EQ(seen, "zxtf");
+    EXPECT_TRUE(smallest);
+}
+
+TEST(TailsReference, CriticalValuesWithinTolerance)
+{
+    for (const Row &r : read_table()) {
+        if (r.func == 'c') {
+            EXPECT_NEAR(critical(r), r.exact, tolerance(r.exact)) << r.text;
+        }
+    }
+}
+
+// Right to far better than the six printed decimals, and small tails
+// (below 0.001) to a relative 2e-10.
+TEST(TailsReference, TailProbabilities)
+{
+    for (const Row &r : read_table()) {
+        if (r.func != 'p')
+            continue;
+        double got = tail(r);
+        EXPECT_NEAR(got, r.exact, 1e-9) << r.text;
+        if (r.exact < 1e-3) {
+            EXPECT_NEAR(got, r.exact, 2e-10 * r.exact) << r.text;
+        }
+    }
+}
+
+}  // namespace
