@@ -69,6 +69,8 @@ void __real_exit(int status) __attribute__((noreturn));
 void __real___asan_register_globals(AsanGlobal *globals, uintptr_t n);
 void __real___sanitizer_cov_8bit_counters_init(uint8_t *start, uint8_t *stop);
 int __real___cxa_atexit(void (*fn)(void *), void *arg, void *dso);
+int __real_setvbuf(FILE *stream, char *buf, int mode, size_t size);
+void __real_setbuf(FILE *stream, char *buf);
 time_t __real_time(time_t *t);
 pid_t __real_getpid();
 
@@ -117,7 +119,6 @@ struct Exithandler {
 };
 Exithandler Exits[MAXEXITS];
 int Nexits = 0;
-bool Toomanyexits = false;
 
 // Handlers from atexit() take no argument; the C library calls them the same way.
 __attribute__((no_sanitize("function"))) void run_exit_handlers()
@@ -220,7 +221,8 @@ uintptr_t Blocks[MAXBLOCKS];
 uint32_t Blockslot[MAXBLOCKS];
 size_t Nblocks = 0;
 uintptr_t Table[TABLESIZE];   // every block of this run, freed or not
-bool Foreignfree = false;     // the run freed a block older than itself
+// Why the last run cannot be undone, or null.
+const char *Unrestorable = nullptr;
 
 size_t slot_of(uintptr_t p)
 {
@@ -243,8 +245,10 @@ void malloc_hook(const volatile void *ptr, size_t)
     size_t s = slot_of(p);
     if (Table[s] == p)
         return;   // the same address again: listed once, freed once
-    if (Nblocks == MAXBLOCKS)
-        return;   // left allocated: costs memory, not correctness
+    if (Nblocks == MAXBLOCKS) {
+        Unrestorable = "allocated more blocks than can be listed";
+        return;
+    }
     Table[s] = p;
     Blocks[Nblocks] = p;
     Blockslot[Nblocks++] = static_cast<uint32_t>(s);
@@ -254,7 +258,7 @@ void free_hook(const volatile void *ptr)
 {
     uintptr_t p = reinterpret_cast<uintptr_t>(ptr);
     if (p != 0 && run_thread() && Table[slot_of(p)] != p)
-        Foreignfree = true;
+        Unrestorable = "freed memory allocated before it";
 }
 
 // A block must go back the way it came (free, delete or delete[]), or the
@@ -425,7 +429,7 @@ int run_here(Run &r)
 {
     std::vector<char *> argv = argv_of(r);
     set_stdin(r.input, r.insize);
-    Foreignfree = false;
+    Unrestorable = nullptr;
     Runthread = pthread_self();
     Tracking = true;
     InRun = true;
@@ -639,11 +643,32 @@ extern "C" int __wrap___cxa_atexit(void (*fn)(void *), void *arg, void *dso)
     if (!InRun && !InChild)
         return __real___cxa_atexit(fn, arg, dso);
     if (Nexits == MAXEXITS) {
-        Toomanyexits = true;
+        Unrestorable = "registered more exit handlers than can be kept";
         return -1;
     }
     Exits[Nexits++] = {fn, arg};
     return 0;
+}
+
+// A standard stream keeps the buffer it had before the first run: one that
+// a run gave it (heap or static) would be freed or put back under it. The
+// bytes written are the same whatever the buffering.
+bool standard_stream(FILE *stream)
+{
+    return stream == stdin || stream == stdout || stream == stderr;
+}
+
+extern "C" int __wrap_setvbuf(FILE *stream, char *buf, int mode, size_t size)
+{
+    if (InRun && standard_stream(stream))
+        return 0;
+    return __real_setvbuf(stream, buf, mode, size);
+}
+
+extern "C" void __wrap_setbuf(FILE *stream, char *buf)
+{
+    if (!(InRun && standard_stream(stream)))
+        __real_setbuf(stream, buf);
 }
 
 // A run seeds its random numbers from the clock and its process id: a fixed
@@ -727,9 +752,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         say("%s: run ended with status %d\n", PROGRAM_NAME, status);
         abort();
     }
-    if (Foreignfree || Toomanyexits) {
-        say("%s: a run %s; every input now runs in a fresh process\n", PROGRAM_NAME,
-            Foreignfree ? "freed memory allocated before it" : "registered too many exit handlers");
+    if (Unrestorable) {
+        say("%s: a run %s; every input now runs in a fresh process\n", PROGRAM_NAME, Unrestorable);
         Fresh = true;
         return 0;
     }

@@ -28,7 +28,8 @@ printf '\001e' > "$self/corpus/2"
 printf 'b\000c\001x1' > "$self/corpus/3"
 printf 'leak\001ab' > "$self/leak"
 if ! SUITE_FUZZ_CHECK_EVERY=1 "$BUILD/bin/harness_selftest" -max_total_time=5 -seed=1 \
-        -artifact_prefix="$self/artifacts/" "$self/corpus" >"$self/clean.log" 2>&1; then
+        -artifact_prefix="$self/artifacts/" "$self/corpus" >"$self/clean.log" 2>&1 ||
+        grep -q 'now runs in a fresh process' "$self/clean.log"; then
     echo "harness_selftest: runs in one process differ from fresh ones; see $self/clean.log"
     exit 1
 fi

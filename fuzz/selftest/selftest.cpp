@@ -1,7 +1,7 @@
 // A stand-in program for checking the whole-program harness itself. Each
 // line it prints depends on state a run can leave behind in the ways a real
 // program may (globals, heap blocks never freed, a static object built on
-// first use, exit handlers, open descriptors, the standard input stream), so
+// first use, exit handlers, open descriptors, the standard streams), so
 // a run that does not start from a clean state prints something other than
 // the same run in a fresh process. The argument "leak" also counts in a
 // thread-local variable, which the harness cannot put back: the harness
@@ -38,6 +38,8 @@ const std::string &first_argument(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    static char outbuf[256];
+    setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
     Runs++;
     Kept.push_back(Runs);
     if (Copy == nullptr)
