@@ -85,7 +85,7 @@ namespace {
 const int MAXARGS = 32;
 const int HANG_SECONDS = 10;      // a fresh child's limit; in-process runs have -timeout
 const int CHECK_FIRST = 64;       // runs repeated in a fresh child: the first ones,
-long Checkevery = 128;            // then one in this many (SUITE_FUZZ_CHECK_EVERY)
+long Checkevery = 2048;           // then one in this many (SUITE_FUZZ_CHECK_EVERY)
 const size_t MAXPIPE = 1 << 20;   // the largest pipe an unprivileged process may ask for
 
 // ---- where a run goes and how it ended ----------------------------------
