@@ -59,10 +59,12 @@ clean:
 
 # Fuzzing: every harness in fuzz/ for FUZZ_SECONDS each, seeded from the
 # command-line test tables. Crashes are left in $(FUZZBUILD)/artifacts/.
+# -O1 runs each input faster than -O0 and still gives readable stack
+# traces.
 FUZZ_SECONDS ?= 60
 .PHONY: fuzz
 fuzz:
-	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run.sh $(FUZZBUILD)
 

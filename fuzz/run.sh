@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every fuzz harness of a fuzzing build for FUZZ_SECONDS seconds each.
 # The program harnesses start from seeds made of the command-line test
-# tables. Prints each harness's run count; fails if any harness found a crash.
+# tables. Prints each harness's run count and rate; fails if any harness
+# found a crash.
 set -u
 BUILD=${1:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-60}
@@ -16,6 +17,30 @@ while IFS= read -r line; do
     printf '\000%s' "$line" > "$BUILD/corpus/tailcalc_request/request-$i"
     printf '\001%s' "${line##* }" > "$BUILD/corpus/tailcalc_request/prob-$i"
 done < "$SRC/examples/tailcalc.requests"
+# The program harnesses run every input inside one process; first make sure
+# that a run there prints what it prints in a fresh process (every run
+# compared), and that state it cannot put back is caught.
+self="$BUILD/selftest"
+rm -rf "$self"
+mkdir -p "$self/corpus" "$self/artifacts"
+printf 'a\001xy' > "$self/corpus/1"
+printf '\001e' > "$self/corpus/2"
+printf 'b\000c\001x1' > "$self/corpus/3"
+printf 'leak\001ab' > "$self/leak"
+if ! SUITE_FUZZ_CHECK_EVERY=1 "$BUILD/bin/harness_selftest" -max_total_time=5 -seed=1 \
+        -artifact_prefix="$self/artifacts/" "$self/corpus" >"$self/clean.log" 2>&1 ||
+        grep -q 'now runs in a fresh process' "$self/clean.log"; then
+    echo "harness_selftest: runs in one process differ from fresh ones; see $self/clean.log"
+    exit 1
+fi
+if SUITE_FUZZ_CHECK_EVERY=1 "$BUILD/bin/harness_selftest" -runs=2 \
+        -artifact_prefix="$self/artifacts/" "$self/leak" >"$self/leak.log" 2>&1 ||
+        ! grep -q 'differs from the same run in a fresh process' "$self/leak.log"; then
+    echo "harness_selftest: state left from one run to the next went unnoticed; see $self/leak.log"
+    exit 1
+fi
+echo "harness_selftest: runs in one process match fresh ones"
+
 status=0
 for harness in "$BUILD"/bin/fuzz_*; do
     name=${harness##*/fuzz_}
@@ -30,8 +55,9 @@ for harness in "$BUILD"/bin/fuzz_*; do
         -artifact_prefix="$BUILD/artifacts/$name-" "$corpus" >"$log" 2>&1
     rc=$?
     runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -n 1)
+    rate=$(echo "$runs" | awk '$5 > 0 { printf " (%d runs a second)", $2 / $5 }')
     if [ $rc -eq 0 ]; then
-        echo "fuzz_$name: clean: ${runs:-no run count}"
+        echo "fuzz_$name: clean: ${runs:-no run count}${rate}"
     else
         echo "fuzz_$name: FAILED (status $rc); see $log and $BUILD/artifacts/"
         status=1

@@ -652,6 +652,23 @@ std::string default_prog(const char *table)
     return name.substr(0, name.find_first_of("-."));
 }
 
+// Appends the first MAXSEEDINPUT bytes that a command writes (the input of a
+// case may be endless).
+const size_t MAXSEEDINPUT = 1 << 16;
+bool command_output(const std::string &cmd, std::string *out)
+{
+    FILE *fp = popen(("exec 2>/dev/null; " + cmd).c_str(), "r");
+    if (!fp) {
+        fprintf(stderr, "clirun: cannot run %s: %s\n", cmd.c_str(), strerror(errno));
+        return false;
+    }
+    std::vector<char> buf(MAXSEEDINPUT);
+    size_t n = fread(buf.data(), 1, buf.size(), fp);
+    out->append(buf.data(), n);
+    pclose(fp);
+    return true;
+}
+
 // Seed layout of the whole-program fuzzers: arguments separated by NUL
 // bytes, a 0x01 byte, then standard input.
 int write_seeds(const char *dir, int ntables, char **tables)
@@ -665,8 +682,6 @@ int write_seeds(const char *dir, int ntables, char **tables)
         std::string table = base ? base + 1 : tables[t];
         for (size_t i = 0; i < cases.size(); i++) {
             const Case &c = cases[i];
-            if (c.raw.count("stdin-cmd"))
-                continue;
             std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(tables[t]);
             bool bad = false;
             std::string seed;
@@ -676,6 +691,8 @@ int write_seeds(const char *dir, int ntables, char **tables)
             seed += '\x01';
             if (c.raw.count("stdin"))
                 seed += c.raw.at("stdin");
+            else if (c.raw.count("stdin-cmd") && !command_output(c.raw.at("stdin-cmd"), &seed))
+                return 2;
             std::string path = std::string(dir) + "/" + prog;
             mkdir(path.c_str(), 0777);
             path += "/" + table + "-" + std::to_string(i);
