@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -65,17 +66,19 @@ int sort_floats(float *values, int *index, int n)
         nzero += values[i] == 0.0f;
     // Every piece of work space is had before the first value is touched,
     // so that a failed allocation leaves the caller's arrays as they were.
-    std::vector<uint32_t> spare;
-    std::vector<int> spare_index;
-    std::vector<size_t> count;
+    // The spare arrays are written before they are read: left uninitialised,
+    // they cost no pass of clearing.
+    std::unique_ptr<uint32_t[]> spare;
+    std::unique_ptr<int[]> spare_index;
+    std::vector<uint32_t> count;             // counts below n <= INT_MAX
     std::vector<unsigned char> zero_signs;   // signs of the zeros, in input order
     std::vector<int> zero_index;             // and what index[] held for them
     try {
-        spare.resize(static_cast<size_t>(n));
+        spare.reset(new uint32_t[static_cast<size_t>(n)]);
         count.resize(3 * BUCKETS);
         zero_signs.reserve(nzero);
         if (index) {
-            spare_index.resize(static_cast<size_t>(n));
+            spare_index.reset(new int[static_cast<size_t>(n)]);
             zero_index.reserve(nzero);
         }
     } catch (const std::bad_alloc &) {
@@ -95,18 +98,18 @@ int sort_floats(float *values, int *index, int n)
         for (int d = 0; d < 3; d++)
             count[d * BUCKETS + ((k >> (d * BITS)) & (BUCKETS - 1))]++;
     }
-    uint32_t *from = key, *to = spare.data();
-    int *ifrom = index, *ito = index ? spare_index.data() : nullptr;
+    uint32_t *from = key, *to = spare.get();
+    int *ifrom = index, *ito = index ? spare_index.get() : nullptr;
     for (int d = 0; d < 3; d++) {
-        size_t *c = count.data() + d * BUCKETS;
-        size_t sum = 0;
+        uint32_t *c = count.data() + d * BUCKETS;
+        uint32_t sum = 0;
         for (int b = 0; b < BUCKETS; b++) {
-            size_t t = c[b];
+            uint32_t t = c[b];
             c[b] = sum;
             sum += t;
         }
         for (int i = 0; i < n; i++) {
-            size_t at = c[(from[i] >> (d * BITS)) & (BUCKETS - 1)]++;
+            uint32_t at = c[(from[i] >> (d * BITS)) & (BUCKETS - 1)]++;
             to[at] = from[i];
             if (index)
                 ito[at] = ifrom[i];
@@ -134,6 +137,38 @@ int sort_floats(float *values, int *index, int n)
     return 0;
 }
 
+void ranks_from_sorted(const float *sorted, const int *index, int n, float *ranks)
+{
+    // Positions are summed in double: exact far beyond any array size.
+    double possum = 0.0;
+    int groupsize = 0;
+    for (int p = 0; p < n; p++) {
+        possum += p;
+        groupsize++;
+        if (p == n - 1 || sorted[p] != sorted[p + 1]) {
+            float rank = static_cast<float>(possum / groupsize + 1.0);
+            for (int q = p - groupsize + 1; q <= p; q++) ranks[index[q]] = rank;
+            possum = 0.0;
+            groupsize = 0;
+        }
+    }
+}
+
+double rank_product_sum(const float *x, const float *y, int n)
+{
+    // Products of two such ranks are multiples of 1/4 below 2^30 and exact
+    // in double, so is every partial sum (below 2^45), whatever the order:
+    // four running sums instead of one chain of dependent additions.
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int j = 0; j < 4; j++)
+            sum[j] += static_cast<double>(x[i + j]) * static_cast<double>(y[i + j]);
+    for (; i < n; i++)
+        sum[0] += static_cast<double>(x[i]) * static_cast<double>(y[i]);
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
 int rank_values(float *values, float *sort_work, int *index_work, int n) {
     if (n < 1) return 0;
     std::vector<int> own_index;
@@ -154,19 +189,7 @@ int rank_values(float *values, float *sort_work, int *index_work, int n) {
     if (sort_floats(sorted, index, n))
         return 1;
 
-    // Positions are summed in double: exact far beyond any array size.
-    double possum = 0.0;
-    int groupsize = 0;
-    for (int p = 0; p < n; p++) {
-        possum += p;
-        groupsize++;
-        if (p == n - 1 || sorted[p] != sorted[p + 1]) {
-            float rank = static_cast<float>(possum / groupsize + 1.0);
-            for (int q = p - groupsize + 1; q <= p; q++) values[index[q]] = rank;
-            possum = 0.0;
-            groupsize = 0;
-        }
-    }
+    ranks_from_sorted(sorted, index, n, values);
     return 0;
 }
 
