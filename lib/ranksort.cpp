@@ -60,27 +60,40 @@ int sort_floats(float *values, int *index, int n)
         insertion_sort(values, index, n);
         return 0;
     }
+    // Written before they are read: left uninitialised, they cost no pass
+    // of clearing.
+    std::unique_ptr<uint32_t[]> spare;
+    std::unique_ptr<int[]> spare_index;
+    try {
+        spare.reset(new uint32_t[static_cast<size_t>(n)]);
+        if (index)
+            spare_index.reset(new int[static_cast<size_t>(n)]);
+    } catch (const std::bad_alloc &) {
+        return 1;
+    }
+    return sort_floats_spare(values, index, n, spare.get(), spare_index.get());
+}
+
+int sort_floats_spare(float *values, int *index, int n, uint32_t *spare, int *spare_index)
+{
+    if (n < 64) {
+        insertion_sort(values, index, n);
+        return 0;
+    }
     const int BITS = 11, BUCKETS = 1 << BITS;
     size_t nzero = 0;
     for (int i = 0; i < n; i++)
         nzero += values[i] == 0.0f;
     // Every piece of work space is had before the first value is touched,
     // so that a failed allocation leaves the caller's arrays as they were.
-    // The spare arrays are written before they are read: left uninitialised,
-    // they cost no pass of clearing.
-    std::unique_ptr<uint32_t[]> spare;
-    std::unique_ptr<int[]> spare_index;
-    std::vector<uint32_t> count;             // counts below n <= INT_MAX
+    std::vector<size_t> count;
     std::vector<unsigned char> zero_signs;   // signs of the zeros, in input order
     std::vector<int> zero_index;             // and what index[] held for them
     try {
-        spare.reset(new uint32_t[static_cast<size_t>(n)]);
         count.resize(3 * BUCKETS);
         zero_signs.reserve(nzero);
-        if (index) {
-            spare_index.reset(new int[static_cast<size_t>(n)]);
+        if (index)
             zero_index.reserve(nzero);
-        }
     } catch (const std::bad_alloc &) {
         return 1;
     }
@@ -98,18 +111,18 @@ int sort_floats(float *values, int *index, int n)
         for (int d = 0; d < 3; d++)
             count[d * BUCKETS + ((k >> (d * BITS)) & (BUCKETS - 1))]++;
     }
-    uint32_t *from = key, *to = spare.get();
-    int *ifrom = index, *ito = index ? spare_index.get() : nullptr;
+    uint32_t *from = key, *to = spare;
+    int *ifrom = index, *ito = index ? spare_index : nullptr;
     for (int d = 0; d < 3; d++) {
-        uint32_t *c = count.data() + d * BUCKETS;
-        uint32_t sum = 0;
+        size_t *c = count.data() + d * BUCKETS;
+        size_t sum = 0;
         for (int b = 0; b < BUCKETS; b++) {
-            uint32_t t = c[b];
+            size_t t = c[b];
             c[b] = sum;
             sum += t;
         }
         for (int i = 0; i < n; i++) {
-            uint32_t at = c[(from[i] >> (d * BITS)) & (BUCKETS - 1)]++;
+            size_t at = c[(from[i] >> (d * BITS)) & (BUCKETS - 1)]++;
             to[at] = from[i];
             if (index)
                 ito[at] = ifrom[i];

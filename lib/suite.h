@@ -4,6 +4,7 @@
 #define SUITE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace suite {
@@ -306,6 +307,11 @@ int rank_values(float *values, float *sort_work, int *index_work, int n);
 // their order), carrying index[] along when it is not null. Returns 0, or 1
 // (nothing moved) when its work space cannot be allocated.
 int sort_floats(float *values, int *index, int n);
+// sort_floats with the caller's work space: spare holds n keys and, when
+// index is not null, spare_index n ints. Allocates only to keep the signs
+// of zeros (as many bytes and ints as there are zeros); returns 1, nothing
+// moved, when that fails.
+int sort_floats_spare(float *values, int *index, int n, uint32_t *spare, int *spare_index);
 // Writes the ranks of n values into ranks[], in input order, from the same
 // values sorted by sort_floats and their original positions index[] (what
 // rank_values leaves in its two work arrays). Allocates nothing.

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -27,8 +26,10 @@ int Yates = 1;
 
 int Ncond = 0;
 int Ncases = 0;
-// Data[i][c]: case c under condition i; its rank within i once summarized
-std::unique_ptr<float[]> Data[MAXCOND];
+// Data[i][c]: case c under condition i; its rank within i once summarized.
+// Like the work arrays below, it is kept to the end of the run, which frees
+// it at once.
+float *Data[MAXCOND];
 const char *Condname[MAXCOND];
 char Defaultname[MAXCOND][18];   // "Cond-" and any int
 long long NAcount[MAXCOND];         // "NA" words seen at each word position
@@ -136,8 +137,10 @@ void allocate_data()
 {
     try {
         // Left uninitialised: a page is first touched when a case is stored.
+        size_t n = static_cast<size_t>(Maxcases);
+        float *block = new float[static_cast<size_t>(Ncond) * n];
         for (int i = 0; i < Ncond; i++)
-            Data[i].reset(new float[static_cast<size_t>(Maxcases)]);
+            Data[i] = block + i * n;
     } catch (const std::bad_alloc &) {
         fatal_bel("%s: No storage space left for data.\n", Argv0);
     }
@@ -196,8 +199,10 @@ int na_count(long long count)
 // for its summary row, can have its values replaced by their ranks right
 // there, which is all Spearman's rho reads. No copy of the table is made.
 
-std::vector<float> Sorted;   // one condition's values in ascending order
-std::vector<int> Order;      // and the case each came from
+float *Sorted;         // one condition's values in ascending order
+int *Order;            // and the case each came from
+uint32_t *SpareKeys;   // the sort's own work space
+int *SpareOrder;
 
 // Sign test: pairs that differ, and how many of them a is above b in.
 int SignPairs = 0, SignAbove = 0;
@@ -244,7 +249,7 @@ void rank_differences(int a, int b)
     WilcoxonPairs = n;
     if (n == 0)
         return;
-    if (rank_values(absdiff.data(), Sorted.data(), Order.data(), n)) {
+    if (rank_values(absdiff.data(), Sorted, Order, n)) {
         WilcoxonState = WILCOXON_NO_RANKS;
         return;
     }
@@ -270,7 +275,7 @@ void rank_cases()
         twice[i] = Ncases;
     for (int i = 0; i < Ncond; i++) {
         for (int j = i + 1; j < Ncond; j++) {
-            const float *x = Data[i].get(), *y = Data[j].get();
+            const float *x = Data[i], *y = Data[j];
             int below = 0, same = 0;   // cases where x < y, and x == y
             for (int c = 0; c < Ncases; c++) {
                 below += x[c] < y[c];
@@ -290,8 +295,11 @@ void summarize()
         printf("Cases with missing data: %lld ignored\n", Nmissing);
     ordstat_header();
     try {
-        Sorted.resize(static_cast<size_t>(Ncases));
-        Order.resize(static_cast<size_t>(Ncases));
+        size_t n = static_cast<size_t>(Ncases);
+        Sorted = new float[n];
+        Order = new int[n];
+        SpareKeys = new uint32_t[n];
+        SpareOrder = new int[n];
     } catch (const std::bad_alloc &) {
         fatal_bel("%s: No storage space left for data.\n", Argv0);
     }
@@ -305,7 +313,7 @@ void summarize()
     if (Ncond > 1) {
         const float *columns[MAXCOND];
         for (int i = 0; i < Ncond; i++)
-            columns[i] = Data[i].get();
+            columns[i] = Data[i];
         ordstat_pooled(columns, Ncond, Ncases, total);
     }
     long long na_total = 0;
@@ -314,11 +322,11 @@ void summarize()
             Sorted[c] = Data[i][c];
             Order[c] = c;
         }
-        if (sort_floats(Sorted.data(), Order.data(), Ncases))
+        if (sort_floats_spare(Sorted, Order, Ncases, SpareKeys, SpareOrder))
             fatal_bel("%s: No storage space left for data.\n", Argv0);
-        ordstat_sorted(Sorted.data(), Ncases, Condname[i], na_count(NAcount[i]));
+        ordstat_sorted(Sorted, Ncases, Condname[i], na_count(NAcount[i]));
         if (Ncond > 1)
-            ranks_from_sorted(Sorted.data(), Order.data(), Ncases, Data[i].get());
+            ranks_from_sorted(Sorted, Order, Ncases, Data[i]);
         na_total += NAcount[i];
     }
     if (Ncond > 1)
@@ -440,14 +448,14 @@ void spearman()
 {
     double squares[MAXCOND];
     for (int i = 0; i < Ncond; i++)
-        squares[i] = rank_product_sum(Data[i].get(), Data[i].get(), Ncases);
+        squares[i] = rank_product_sum(Data[i], Data[i], Ncases);
     printf("\n%s:\n", "Spearman Rank Correlation (rho) [corrected for ties]");
     print_critical_r(Ncases);
     if (Ncases < 10)
         checktable("Spearman rho", "N", Ncases);
     if (Ncond == 2) {
         printf(StatLine, "rho",
-               rank_correlation(Data[0].get(), Data[1].get(), squares[0], squares[1]));
+               rank_correlation(Data[0], Data[1], squares[0], squares[1]));
         return;
     }
     // r of (i, j) and of (j, i) are the same sums in the same order: each
@@ -456,7 +464,7 @@ void spearman()
     for (int i = 0; i < Ncond; i++)
         for (int j = 0; j < i; j++)
             rho[i][j] = rho[j][i] =
-                rank_correlation(Data[i].get(), Data[j].get(), squares[i], squares[j]);
+                rank_correlation(Data[i], Data[j], squares[i], squares[j]);
     print_name_line();
     for (int i = 0; i < Ncond; i++) {
         printf("%8.8s ", Condname[i]);
