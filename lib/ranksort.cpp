@@ -182,6 +182,39 @@ double rank_product_sum(const float *x, const float *y, int n)
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
+double rank_correlation(const float *x, const float *y, int n, double xsquares,
+                        double ysquares)
+{
+    // Average ranks keep the sum of 1 to n.
+    double sum = 0.5 * n * (n + 1.0);
+    return pearson_from_sums(n, sum, sum, xsquares, ysquares, rank_product_sum(x, y, n));
+}
+
+void case_rank_sums(const float *const *columns, int k, int n, double *sums)
+{
+    // A value with `less` smaller and `same` equal values (itself included)
+    // in its case occupies the sorted positions less .. less + same - 1 and
+    // has the average rank less + (same - 1) / 2 + 1. Ranks are multiples of
+    // 1/2, so every sum of them is exact in double in any order: each column's
+    // sum follows from counts taken pair of columns by pair, over the cases.
+    for (int i = 0; i < k; i++)
+        sums[i] = n;   // 2 less + same, summed; a value is the same as itself
+    for (int i = 0; i < k; i++) {
+        for (int j = i + 1; j < k; j++) {
+            const float *x = columns[i], *y = columns[j];
+            int below = 0, same = 0;   // cases where x < y, and x == y
+            for (int c = 0; c < n; c++) {
+                below += x[c] < y[c];
+                same += x[c] == y[c];
+            }
+            sums[j] += 2.0 * below + same;
+            sums[i] += 2.0 * (n - below - same) + same;
+        }
+    }
+    for (int i = 0; i < k; i++)
+        sums[i] = 0.5 * (sums[i] + n);
+}
+
 int rank_values(float *values, float *sort_work, int *index_work, int n) {
     if (n < 1) return 0;
     std::vector<int> own_index;

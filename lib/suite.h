@@ -303,6 +303,11 @@ int binomial_normal_crit(int n, int r, int s, double x);
 // the call, the values in ascending order and each sorted value's original
 // position. Returns 0, or 1 (values untouched) when allocation fails.
 int rank_values(float *values, float *sort_work, int *index_work, int n);
+// The sums, over n cases, of each of k columns' ranks within its case (the
+// case c being columns[0][c] .. columns[k-1][c], ranked as rank_values
+// ranks it), into sums[0..k-1]: the same doubles as adding the ranks case
+// by case, found without ranking a case.
+void case_rank_sums(const float *const *columns, int k, int n, double *sums);
 // Sorts n values ascending, stably (equal values, -0 and 0 among them, keep
 // their order), carrying index[] along when it is not null. Returns 0, or 1
 // (nothing moved) when its work space cannot be allocated.
@@ -321,6 +326,10 @@ void ranks_from_sorted(const float *sorted, const int *index, int n, float *rank
 // exact sum, so the same double as any order of adding, pearson_r's among
 // them.
 double rank_product_sum(const float *x, const float *y, int n);
+// pearson_r (x, y, n) of two such arrays of ranks, given
+// rank_product_sum (x, x, n) and (y, y, n): the same double, in one pass.
+double rank_correlation(const float *x, const float *y, int n, double xsquares,
+                        double ysquares);
 
 
 // ---- centile, ordstat: order statistics and percentiles ---------------------

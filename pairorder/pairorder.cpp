@@ -261,34 +261,6 @@ void rank_differences(int a, int b)
     }
 }
 
-// Friedman's rank sums, by counting instead of ranking every case: a value
-// with `less` smaller and `same` equal values (itself included) in its case
-// occupies the sorted positions less .. less + same - 1 and so has the
-// average rank less + (same - 1) / 2 + 1. Ranks are multiples of 1/2 and
-// their sums below 2^21, exact in double in any order, so each condition's
-// sum over the cases follows from counts taken pair of conditions by pair.
-void rank_cases()
-{
-    // 2 * less + same, summed over the cases; a value is the same as itself
-    long long twice[MAXCOND];
-    for (int i = 0; i < Ncond; i++)
-        twice[i] = Ncases;
-    for (int i = 0; i < Ncond; i++) {
-        for (int j = i + 1; j < Ncond; j++) {
-            const float *x = Data[i], *y = Data[j];
-            int below = 0, same = 0;   // cases where x < y, and x == y
-            for (int c = 0; c < Ncases; c++) {
-                below += x[c] < y[c];
-                same += x[c] == y[c];
-            }
-            twice[j] += 2LL * below + same;
-            twice[i] += 2LL * (Ncases - below - same) + same;
-        }
-    }
-    for (int i = 0; i < Ncond; i++)
-        Ranksum[i] = 0.5 * static_cast<double>(twice[i] + Ncases);
-}
-
 void summarize()
 {
     if (Nmissing != 0)
@@ -307,8 +279,12 @@ void summarize()
         count_signs(0, 1);
         rank_differences(0, 1);
     }
-    if (Dotests && Ncond > 1)
-        rank_cases();
+    if (Dotests && Ncond > 1) {
+        const float *columns[MAXCOND];
+        for (int i = 0; i < Ncond; i++)
+            columns[i] = Data[i];
+        case_rank_sums(columns, Ncond, Ncases, Ranksum);
+    }
     double total[5];
     if (Ncond > 1) {
         const float *columns[MAXCOND];
@@ -433,16 +409,6 @@ void print_name_line()
     putchar('\n');
 }
 
-// pearson_r of the ranks of two conditions, given their sums of squares:
-// every sum over ranks is exact, so it is had with fewer operations and the
-// result is the same double. Average ranks keep the sum of 1 to n.
-double rank_correlation(const float *x, const float *y, double xsquares, double ysquares)
-{
-    double sum = 0.5 * Ncases * (Ncases + 1.0);
-    return pearson_from_sums(Ncases, sum, sum, xsquares, ysquares,
-                             rank_product_sum(x, y, Ncases));
-}
-
 // Every condition's values are its ranks by now (summarize).
 void spearman()
 {
@@ -455,7 +421,7 @@ void spearman()
         checktable("Spearman rho", "N", Ncases);
     if (Ncond == 2) {
         printf(StatLine, "rho",
-               rank_correlation(Data[0], Data[1], squares[0], squares[1]));
+               rank_correlation(Data[0], Data[1], Ncases, squares[0], squares[1]));
         return;
     }
     // r of (i, j) and of (j, i) are the same sums in the same order: each
@@ -464,7 +430,7 @@ void spearman()
     for (int i = 0; i < Ncond; i++)
         for (int j = 0; j < i; j++)
             rho[i][j] = rho[j][i] =
-                rank_correlation(Data[i], Data[j], squares[i], squares[j]);
+                rank_correlation(Data[i], Data[j], Ncases, squares[i], squares[j]);
     print_name_line();
     for (int i = 0; i < Ncond; i++) {
         printf("%8.8s ", Condname[i]);
