@@ -142,7 +142,10 @@ struct Input {
     bool done;     // the end was seen or a read failed: nothing more is read
 };
 
-constexpr size_t INPUT_BLOCK = 1 << 20;   // the block of `Stdin`
+// 64 KiB: past that, fewer reads save less than the first touch of each
+// further page of the block costs (a read of 1 MiB cost pickrow twice the
+// time of reading its input in blocks of 64 KiB).
+constexpr size_t INPUT_BLOCK = 1 << 16;   // the block of `Stdin`
 extern Input Stdin;
 
 void input_open(Input *in, int fd, char *block, size_t size);
