@@ -10,10 +10,16 @@ standard input from a file and standard output to /dev/null, its wall time,
 CPU time and peak memory. Prints a markdown table of medians, the ratios and
 the targets the suite sets itself, and writes the same to bench/RESULTS.md.
 
-usage: bench/run.py BINDIR [--quick] [--only SUBSTRING] [--no-results]
-  --quick       fewer rounds (a smoke run; RESULTS.md is not written)
-  --only S      only the jobs whose title contains S (RESULTS.md is not written)
-  --no-results  do not write RESULTS.md
+usage: bench/run.py BINDIR [--quick] [--only S[,S...]] [--baseline COMMIT] [--write]
+                     [--no-results]
+  --quick        fewer rounds (a smoke run; RESULTS.md is not written)
+  --only S,...   only the jobs whose title contains one of the words (RESULTS.md
+                 is not written unless --write is given)
+  --baseline C   also times pairorder, gridify and pickrow as built from commit C
+                 (built once into bench/work/baseline-C/), for the speed-ups
+  --write        write RESULTS.md even for a run of some jobs only; the last
+                 full run is kept below it
+  --no-results   do not write RESULTS.md
 """
 import os
 import platform
@@ -31,13 +37,14 @@ PEERS = os.path.join(HERE, "peers")
 PYTHON = "/usr/bin/python3"   # Debian's, where python3-scipy installs
 TIMER = os.path.join(WORK, "timer")
 FLOOR = os.path.join(WORK, "floor")
+LINEAT = os.path.join(WORK, "lineat")
 
 
 # ---- tools -------------------------------------------------------------------
 
 def build_tools():
     os.makedirs(WORK, exist_ok=True)
-    for exe, src in ((TIMER, "timer.cpp"), (FLOOR, "floor.cpp"),
+    for exe, src in ((TIMER, "timer.cpp"), (FLOOR, "floor.cpp"), (LINEAT, "lineat.cpp"),
                      (os.path.join(WORK, "shellcount"), "shellcount.cpp")):
         source = os.path.join(HERE, src)
         if not os.path.exists(exe) or os.path.getmtime(exe) < os.path.getmtime(source):
@@ -51,6 +58,26 @@ def halving_moves(table):
     with open(table) as f:
         return int(subprocess.run([os.path.join(WORK, "shellcount")], stdin=f,
                                   capture_output=True, text=True).stdout)
+
+
+def build_baseline(commit):
+    """The programs as built from an earlier commit, for the speed-up jobs:
+    (bindir, short hash), built once (Release, like `make build`)."""
+    short = subprocess.run(["git", "-C", HERE, "rev-parse", "--short", commit],
+                           capture_output=True, text=True, check=True).stdout.strip()
+    dest = os.path.join(WORK, "baseline-" + short)
+    bindir = os.path.join(dest, "build", "bin")
+    progs = ("pairorder", "gridify", "pickrow")
+    if not all(os.path.exists(os.path.join(bindir, p)) for p in progs):
+        src = os.path.join(dest, "src")
+        os.makedirs(src, exist_ok=True)
+        archive = subprocess.run(["git", "-C", HERE, "archive", short], capture_output=True, check=True)
+        subprocess.run(["tar", "-x", "-C", src], input=archive.stdout, check=True)
+        subprocess.check_call(["cmake", "-S", src, "-B", os.path.join(dest, "build"),
+                               "-DCMAKE_BUILD_TYPE=Release"], stdout=subprocess.DEVNULL)
+        subprocess.check_call(["cmake", "--build", os.path.join(dest, "build"), "-j2", "--target"]
+                              + list(progs), stdout=subprocess.DEVNULL)
+    return bindir, short
 
 
 def have_r():
@@ -128,8 +155,9 @@ class Job:
         self.rounds, self.quick_rounds = rounds, quick_rounds
 
 
-def jobs(bindir, w):
-    """The jobs whose program is built; the skipped ones as notes."""
+def jobs(bindir, w, baseline=None):
+    """The jobs whose program is built; the skipped ones as notes.
+    baseline: (bindir, commit) of an earlier build, or None."""
     j, skipped = [], []
     prog = {p: os.path.join(bindir, p) for p in ("tailcalc", "pairorder", "grouporder", "pickrow", "gridify")}
     built = {p: os.path.exists(path) for p, path in prog.items()}
@@ -197,6 +225,12 @@ def jobs(bindir, w):
                                      "summary rows only: no Total row, no tests; quartiles by R's type 7"))
             j.append(Job("pairorder: %s" % table, Variant("ours", [prog["pairorder"], "-c", "32767"], stdin),
                          peers, rounds, 2))
+        if baseline:
+            old = os.path.join(baseline[0], "pairorder")
+            j.append(Job("pairorder: 32767x20, against an earlier build",
+                         Variant("ours", [prog["pairorder"], "-c", "32767"], w["pair-32767x20"]),
+                         [Variant("commit %s" % baseline[1], [old, "-c", "32767"], w["pair-32767x20"])],
+                         15, 3))
         for table in ("32767x2", "32767x20"):
             random_moves = halving_moves(w["pair-" + table])
             for order, what in (("asc", "sorted ascending"), ("desc", "sorted descending"),
@@ -231,8 +265,13 @@ def jobs(bindir, w):
         awk = shutil.which("awk") or "awk"
         awkname = "awk (%s)" % os.path.basename(os.path.realpath(awk))
         sed = shutil.which("sed") or "sed"
+        peers = [floor, Variant("static line reader", [LINEAT, "32767"], lines,
+                                "bench/lineat.cpp: reads in blocks of 64 KiB up to the line, writes it"),
+                 Variant(awkname, [awk, "NR==32767{print;exit}"], lines)]
+        if baseline:
+            peers.append(Variant("commit %s" % baseline[1], [os.path.join(baseline[0], "pickrow"), "32767"], lines))
         j.append(Job("pickrow: line 32767 of 2M lines", Variant("ours", [prog["pickrow"], "32767"], lines),
-                     [floor, Variant(awkname, [awk, "NR==32767{print;exit}"], lines)], 41, 5))
+                     peers, 41, 5))
         j.append(Job("pickrow: lines 5, 1000, 32767", Variant("ours", [prog["pickrow"], "5", "1000", "32767"], lines),
                      [Variant(awkname, [awk, "NR==5||NR==1000{print} NR==32767{print;exit}"], lines,
                              "prints the lines in file order, not request order")], 41, 5))
@@ -242,8 +281,12 @@ def jobs(bindir, w):
     # gridify.
     if built["gridify"]:
         words = w["words10m"]
+        peers = [Variant("cat", [shutil.which("cat") or "cat"], words, "copies the words unchanged"),
+                 Variant("tr | paste", sh("tr -s ' \\n' '\\n' | paste - - - - -"), words)]
+        if baseline:
+            peers.append(Variant("commit %s" % baseline[1], [os.path.join(baseline[0], "gridify"), "5"], words))
         j.append(Job("gridify: 10M words into 5 columns", Variant("ours", [prog["gridify"], "5"], words),
-                     [Variant("tr | paste", sh("tr -s ' \\n' '\\n' | paste - - - - -"), words)], 11, 2))
+                     peers, 11, 2))
     return j, skipped
 
 
@@ -280,6 +323,12 @@ def targets(results):
             q = get(job, "datamash")
             add("pairorder 32767x20: datamash summaries / ours", "%.2f" % (q[0] / o[0]), "above 1", q[0] > o[0])
         add("pairorder 32767x20: our peak memory", fmt_mem(o[2]), "under 20 MiB", o[2] < 20 * 1024)
+    job = "pairorder: 32767x20, against an earlier build"
+    if job in results:
+        o = get(job, "ours")
+        for name, q in results[job].items():
+            if name != "ours":
+                add("pairorder 32767x20: %s / ours" % name, "%.2f" % (q[0] / o[0]), "at least 2", q[0] >= 2 * o[0])
     for table in ("32767x2", "32767x20"):
         for order, what in (("asc", "sorted ascending"), ("desc", "sorted descending"),
                             ("bad", "in an order bad for halving gaps")):
@@ -296,10 +345,16 @@ def targets(results):
     if job in results:
         o, f = get(job, "ours"), get(job, "floor (static no-op)")
         add("pickrow line 32767 / floor", "%.2f" % (o[0] / f[0]), "at most 2", o[0] <= 2 * f[0])
+        r = get(job, "static line reader")
+        if r:
+            add("pickrow line 32767 / static line reader", "%.2f" % (o[0] / r[0]), "at most 1.5", o[0] <= 1.5 * r[0])
     job = "gridify: 10M words into 5 columns"
     if job in results:
         o, q = get(job, "ours"), get(job, "tr | paste")
         add("gridify 10M words: tr | paste / ours", "%.2f" % (q[0] / o[0]), "above 1", q[0] > o[0])
+        c = get(job, "cat")
+        if c:
+            add("gridify 10M words: our CPU / cat's CPU", "%.2f" % (o[1] / c[1]), "at most 3", o[1] <= 3 * c[1])
     return rows
 
 
@@ -354,10 +409,11 @@ def main():
         return 2
     bindir = os.path.abspath(args[0])
     quick = "--quick" in args
-    only = args[args.index("--only") + 1] if "--only" in args else ""
-    write_results = not (quick or only or "--no-results" in args)
+    only = [o for o in args[args.index("--only") + 1].split(",") if o] if "--only" in args else []
+    write_results = "--no-results" not in args and not quick and (not only or "--write" in args)
     build_tools()
     w = workloads.make_all()
+    baseline = build_baseline(args[args.index("--baseline") + 1]) if "--baseline" in args else None
     started = time.time()
     head = ["Machine: " + machine(), "", "Programs: built from commit %s" % source_commit(), "",
             "Peers: " + peer_versions(), ""]
@@ -365,9 +421,11 @@ def main():
              "|---|---|---|---|---|---|---|---|---|---|"]
     print("\n".join(head + table), flush=True)
     results = {}
-    all_jobs, skipped = jobs(bindir, w)
+    if only:
+        head += ["Only the jobs whose title holds one of: %s." % ", ".join("`%s`" % o for o in only), ""]
+    all_jobs, skipped = jobs(bindir, w, baseline)
     for job in all_jobs:
-        if only and only not in job.title:
+        if only and not any(o in job.title for o in only):
             continue
         rounds = job.quick_rounds if quick else job.rounds
         variants = [job.ours] + job.peers
@@ -398,8 +456,19 @@ def main():
                  "the command; peak is the largest resident size of any one of its\n"
                  "processes. Ratios are of wall times. The workloads are generated by\n"
                  "bench/workloads.py; the peers' scripts are in bench/peers/.\n\n")
-        with open(os.path.join(HERE, "RESULTS.md"), "w") as f:
-            f.write(intro + "\n".join(head + table + tgt + tail) + "\n")
+        path = os.path.join(HERE, "RESULTS.md")
+        earlier = ""
+        if only and os.path.exists(path):
+            # A partial run keeps the last full one below it.
+            with open(path) as f:
+                old = f.read()
+            mark = "\n## The last full run\n"
+            if mark in old:
+                earlier = old[old.index(mark):]
+            elif "\nMachine: " in old:
+                earlier = mark + "\n" + old[old.index("\nMachine: ") + 1:]
+        with open(path, "w") as f:
+            f.write(intro + "\n".join(head + table + tgt + tail) + "\n" + earlier)
     return 0
 
 

@@ -4,12 +4,19 @@
 
 namespace suite {
 
-double centile_value(int percent, const float *sorted, int n) {
+void centile_position(int percent, int n, int *at, double *fraction) {
     double pos = percent * 0.01 * n - 0.5;
     if (pos < 0.0) pos = 0.0;
     if (pos > n - 1) pos = n - 1;
     int i = static_cast<int>(pos);
-    double f = pos - i;
+    *at = i;
+    *fraction = pos - i;
+}
+
+double centile_value(int percent, const float *sorted, int n) {
+    int i;
+    double f;
+    centile_position(percent, n, &i, &f);
     if (f == 0.0) return sorted[i];
     return (1.0 - f) * sorted[i] + f * sorted[i + 1];
 }

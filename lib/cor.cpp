@@ -17,6 +17,10 @@ double pearson_r(const float *x, const float *y, int n) {
         syy += yv * yv;
         sxy += xv * yv;
     }
+    return pearson_from_sums(n, sx, sy, sxx, syy, sxy);
+}
+
+double pearson_from_sums(int n, double sx, double sy, double sxx, double syy, double sxy) {
     double product = (n * sxx - sx * sx) * (n * syy - sy * sy);
     if (product < 1e-9) return 0.0;
     return (n * sxy - sx * sy) / std::sqrt(product);

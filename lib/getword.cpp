@@ -49,7 +49,13 @@ char *getword(char *buf, int bufsize, Input *in, int *toolong)
             n = fits;
             cut = 1;
         }
-        memcpy(out, start, n);
+        // A short word is copied as one fixed 16-byte move when both the
+        // block and the buffer have 16 bytes from there: the bytes after the
+        // word are the block's own and land where the buffer is still free.
+        if (n <= 16 && in->block + in->size - start >= 16 && last - out >= 16)
+            memcpy(out, start, 16);
+        else
+            memcpy(out, start, n);
         out += n;
         if (p < end) {
             in->next = const_cast<char *>(p) + 1;   // the blank that ends the word is dropped

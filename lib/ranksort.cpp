@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -59,25 +60,40 @@ int sort_floats(float *values, int *index, int n)
         insertion_sort(values, index, n);
         return 0;
     }
+    // Written before they are read: left uninitialised, they cost no pass
+    // of clearing.
+    std::unique_ptr<uint32_t[]> spare;
+    std::unique_ptr<int[]> spare_index;
+    try {
+        spare.reset(new uint32_t[static_cast<size_t>(n)]);
+        if (index)
+            spare_index.reset(new int[static_cast<size_t>(n)]);
+    } catch (const std::bad_alloc &) {
+        return 1;
+    }
+    return sort_floats_spare(values, index, n, spare.get(), spare_index.get());
+}
+
+int sort_floats_spare(float *values, int *index, int n, uint32_t *spare, int *spare_index)
+{
+    if (n < 64) {
+        insertion_sort(values, index, n);
+        return 0;
+    }
     const int BITS = 11, BUCKETS = 1 << BITS;
     size_t nzero = 0;
     for (int i = 0; i < n; i++)
         nzero += values[i] == 0.0f;
     // Every piece of work space is had before the first value is touched,
     // so that a failed allocation leaves the caller's arrays as they were.
-    std::vector<uint32_t> spare;
-    std::vector<int> spare_index;
     std::vector<size_t> count;
     std::vector<unsigned char> zero_signs;   // signs of the zeros, in input order
     std::vector<int> zero_index;             // and what index[] held for them
     try {
-        spare.resize(static_cast<size_t>(n));
         count.resize(3 * BUCKETS);
         zero_signs.reserve(nzero);
-        if (index) {
-            spare_index.resize(static_cast<size_t>(n));
+        if (index)
             zero_index.reserve(nzero);
-        }
     } catch (const std::bad_alloc &) {
         return 1;
     }
@@ -95,8 +111,8 @@ int sort_floats(float *values, int *index, int n)
         for (int d = 0; d < 3; d++)
             count[d * BUCKETS + ((k >> (d * BITS)) & (BUCKETS - 1))]++;
     }
-    uint32_t *from = key, *to = spare.data();
-    int *ifrom = index, *ito = index ? spare_index.data() : nullptr;
+    uint32_t *from = key, *to = spare;
+    int *ifrom = index, *ito = index ? spare_index : nullptr;
     for (int d = 0; d < 3; d++) {
         size_t *c = count.data() + d * BUCKETS;
         size_t sum = 0;
@@ -134,6 +150,71 @@ int sort_floats(float *values, int *index, int n)
     return 0;
 }
 
+void ranks_from_sorted(const float *sorted, const int *index, int n, float *ranks)
+{
+    // Positions are summed in double: exact far beyond any array size.
+    double possum = 0.0;
+    int groupsize = 0;
+    for (int p = 0; p < n; p++) {
+        possum += p;
+        groupsize++;
+        if (p == n - 1 || sorted[p] != sorted[p + 1]) {
+            float rank = static_cast<float>(possum / groupsize + 1.0);
+            for (int q = p - groupsize + 1; q <= p; q++) ranks[index[q]] = rank;
+            possum = 0.0;
+            groupsize = 0;
+        }
+    }
+}
+
+double rank_product_sum(const float *x, const float *y, int n)
+{
+    // Products of two such ranks are multiples of 1/4 below 2^30 and exact
+    // in double, so is every partial sum (below 2^45), whatever the order:
+    // four running sums instead of one chain of dependent additions.
+    double sum[4] = {0.0, 0.0, 0.0, 0.0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int j = 0; j < 4; j++)
+            sum[j] += static_cast<double>(x[i + j]) * static_cast<double>(y[i + j]);
+    for (; i < n; i++)
+        sum[0] += static_cast<double>(x[i]) * static_cast<double>(y[i]);
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+double rank_correlation(const float *x, const float *y, int n, double xsquares,
+                        double ysquares)
+{
+    // Average ranks keep the sum of 1 to n.
+    double sum = 0.5 * n * (n + 1.0);
+    return pearson_from_sums(n, sum, sum, xsquares, ysquares, rank_product_sum(x, y, n));
+}
+
+void case_rank_sums(const float *const *columns, int k, int n, double *sums)
+{
+    // A value with `less` smaller and `same` equal values (itself included)
+    // in its case occupies the sorted positions less .. less + same - 1 and
+    // has the average rank less + (same - 1) / 2 + 1. Ranks are multiples of
+    // 1/2, so every sum of them is exact in double in any order: each column's
+    // sum follows from counts taken pair of columns by pair, over the cases.
+    for (int i = 0; i < k; i++)
+        sums[i] = n;   // 2 less + same, summed; a value is the same as itself
+    for (int i = 0; i < k; i++) {
+        for (int j = i + 1; j < k; j++) {
+            const float *x = columns[i], *y = columns[j];
+            int below = 0, same = 0;   // cases where x < y, and x == y
+            for (int c = 0; c < n; c++) {
+                below += x[c] < y[c];
+                same += x[c] == y[c];
+            }
+            sums[j] += 2.0 * below + same;
+            sums[i] += 2.0 * (n - below - same) + same;
+        }
+    }
+    for (int i = 0; i < k; i++)
+        sums[i] = 0.5 * (sums[i] + n);
+}
+
 int rank_values(float *values, float *sort_work, int *index_work, int n) {
     if (n < 1) return 0;
     std::vector<int> own_index;
@@ -154,19 +235,7 @@ int rank_values(float *values, float *sort_work, int *index_work, int n) {
     if (sort_floats(sorted, index, n))
         return 1;
 
-    // Positions are summed in double: exact far beyond any array size.
-    double possum = 0.0;
-    int groupsize = 0;
-    for (int p = 0; p < n; p++) {
-        possum += p;
-        groupsize++;
-        if (p == n - 1 || sorted[p] != sorted[p + 1]) {
-            float rank = static_cast<float>(possum / groupsize + 1.0);
-            for (int q = p - groupsize + 1; q <= p; q++) values[index[q]] = rank;
-            possum = 0.0;
-            groupsize = 0;
-        }
-    }
+    ranks_from_sorted(sorted, index, n, values);
     return 0;
 }
 

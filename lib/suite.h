@@ -4,6 +4,7 @@
 #define SUITE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace suite {
@@ -315,10 +316,33 @@ int binomial_normal_crit(int n, int r, int s, double x);
 // the call, the values in ascending order and each sorted value's original
 // position. Returns 0, or 1 (values untouched) when allocation fails.
 int rank_values(float *values, float *sort_work, int *index_work, int n);
+// The sums, over n cases, of each of k columns' ranks within its case (the
+// case c being columns[0][c] .. columns[k-1][c], ranked as rank_values
+// ranks it), into sums[0..k-1]: the same doubles as adding the ranks case
+// by case, found without ranking a case.
+void case_rank_sums(const float *const *columns, int k, int n, double *sums);
 // Sorts n values ascending, stably (equal values, -0 and 0 among them, keep
 // their order), carrying index[] along when it is not null. Returns 0, or 1
 // (nothing moved) when its work space cannot be allocated.
 int sort_floats(float *values, int *index, int n);
+// sort_floats with the caller's work space: spare holds n keys and, when
+// index is not null, spare_index n ints. Allocates only to keep the signs
+// of zeros (as many bytes and ints as there are zeros); returns 1, nothing
+// moved, when that fails.
+int sort_floats_spare(float *values, int *index, int n, uint32_t *spare, int *spare_index);
+// Writes the ranks of n values into ranks[], in input order, from the same
+// values sorted by sort_floats and their original positions index[] (what
+// rank_values leaves in its two work arrays). Allocates nothing.
+void ranks_from_sorted(const float *sorted, const int *index, int n, float *ranks);
+// The sum of x[i] * y[i] over n <= 32767 ranks as rank_values gives them
+// (multiples of 1/2 from 1 to n; x == y gives the sum of squares): the
+// exact sum, so the same double as any order of adding, pearson_r's among
+// them.
+double rank_product_sum(const float *x, const float *y, int n);
+// pearson_r (x, y, n) of two such arrays of ranks, given
+// rank_product_sum (x, x, n) and (y, y, n): the same double, in one pass.
+double rank_correlation(const float *x, const float *y, int n, double xsquares,
+                        double ysquares);
 
 
 // ---- centile, ordstat: order statistics and percentiles ---------------------
@@ -326,6 +350,10 @@ int sort_floats(float *values, int *index, int n);
 // The percent-th percentile (0..100) of n >= 1 ascending values, interpolated
 // linearly between the two order statistics around it.
 double centile_value(int percent, const float *sorted, int n);
+// Where centile_value looks: at the order statistic *at (from 0) alone when
+// *fraction is 0, else at it and the next, weighted 1 - *fraction and
+// *fraction.
+void centile_position(int percent, int n, int *at, double *fraction);
 // qsort ordering of floats: -1, 0 or 1.
 int compare_floats(const void *a, const void *b);
 // Prints one row of the five-number table (the header first when row is 0)
@@ -333,6 +361,19 @@ int compare_floats(const void *a, const void *b);
 // median, 75% and maximum in a static array that the next call overwrites.
 // Ends the program (BEL and message naming Argv0) if it cannot allocate.
 const double *ordstat_summary(const float *values, int n, int row, const char *name, int na);
+// The header line of the five-number table.
+void ordstat_header();
+// ordstat_summary's row, without the header, for n >= 1 values already in
+// ascending order (as sort_floats leaves them). Allocates nothing.
+const double *ordstat_sorted(const float *sorted, int n, const char *name, int na);
+// The five numbers that ordstat_summary would give for the k arrays
+// values[0..k-1] of n values each pooled in that order (k * n at most
+// INT_MAX), zeros' signs included, found without a pooled copy or a sort.
+// Allocates nothing and leaves the values unchanged.
+void ordstat_pooled(const float *const *values, int k, int n, double five[5]);
+// Prints ordstat_summary's row, without the header, for n values whose five
+// numbers are given; returns them in the static array, as ordstat_summary.
+const double *ordstat_row(const double five[5], int n, const char *name, int na);
 
 
 // ---- cor: correlation -------------------------------------------------------
@@ -340,6 +381,9 @@ const double *ordstat_summary(const float *values, int n, int row, const char *n
 // Pearson r of n pairs; x null means the positions 0, 1, ..., n-1. Returns 0
 // when the product of the two scaled variances is below 1e-9 (no spread).
 double pearson_r(const float *x, const float *y, int n);
+// pearson_r's result from its five sums over the n pairs (of x, y, x², y²
+// and x·y).
+double pearson_from_sums(int n, double sx, double sy, double sxx, double syy, double sxy);
 
 
 // ---- fisher: Fisher exact test ----------------------------------------------

@@ -26,7 +26,10 @@ int Yates = 1;
 
 int Ncond = 0;
 int Ncases = 0;
-std::vector<float> Data[MAXCOND];   // Data[i][c]: case c under condition i
+// Data[i][c]: case c under condition i; its rank within i once summarized.
+// Like the work arrays below, it is kept to the end of the run, which frees
+// it at once.
+float *Data[MAXCOND];
 const char *Condname[MAXCOND];
 char Defaultname[MAXCOND][18];   // "Cond-" and any int
 long long NAcount[MAXCOND];         // "NA" words seen at each word position
@@ -133,8 +136,11 @@ bool missing_case(char **words, int nwords)
 void allocate_data()
 {
     try {
+        // Left uninitialised: a page is first touched when a case is stored.
+        size_t n = static_cast<size_t>(Maxcases);
+        float *block = new float[static_cast<size_t>(Ncond) * n];
         for (int i = 0; i < Ncond; i++)
-            Data[i].resize(static_cast<size_t>(Maxcases));
+            Data[i] = block + i * n;
     } catch (const std::bad_alloc &) {
         fatal_bel("%s: No storage space left for data.\n", Argv0);
     }
@@ -187,33 +193,120 @@ int na_count(long long count)
     return count > INT_MAX ? INT_MAX : static_cast<int>(count);
 }
 
-void summarize()
+// The analysis runs in an order of its own and prints in the usual one:
+// the tests that read the values themselves (sign, Wilcoxon, Friedman) and
+// the Total row's numbers come first, so that each condition, sorted once
+// for its summary row, can have its values replaced by their ranks right
+// there, which is all Spearman's rho reads. No copy of the table is made.
+
+float *Sorted;         // one condition's values in ascending order
+int *Order;            // and the case each came from
+uint32_t *SpareKeys;   // the sort's own work space
+int *SpareOrder;
+
+// Sign test: pairs that differ, and how many of them a is above b in.
+int SignPairs = 0, SignAbove = 0;
+
+// Wilcoxon test: signed differences and the two rank sums, or why not.
+enum { WILCOXON_DONE, WILCOXON_NO_ROOM, WILCOXON_NO_RANKS } WilcoxonState = WILCOXON_DONE;
+int WilcoxonPairs = 0;
+double NegativeRanks = 0.0, PositiveRanks = 0.0;
+
+// Friedman test: each condition's rank sum over the cases.
+double Ranksum[MAXCOND];
+
+void count_signs(int a, int b)
 {
-    std::vector<float> pooled;
-    bool have_pooled = false;
-    if (Ncond > 1) {
-        try {
-            pooled.reserve(static_cast<size_t>(Ncond) * static_cast<size_t>(Ncases));
-            have_pooled = true;
-        } catch (const std::bad_alloc &) {
+    for (int c = 0; c < Ncases; c++) {
+        if (Data[a][c] != Data[b][c]) {
+            SignPairs++;
+            if (Data[a][c] > Data[b][c])
+                SignAbove++;
         }
     }
+}
+
+void rank_differences(int a, int b)
+{
+    std::vector<float> absdiff;
+    std::vector<char> negative;
+    try {
+        absdiff.resize(static_cast<size_t>(Ncases));
+        negative.resize(static_cast<size_t>(Ncases));
+    } catch (const std::bad_alloc &) {
+        WilcoxonState = WILCOXON_NO_ROOM;
+        return;
+    }
+    int n = 0;
+    for (int c = 0; c < Ncases; c++) {
+        double d = static_cast<double>(Data[a][c]) - static_cast<double>(Data[b][c]);
+        if (std::fabs(d) < 1e-9)
+            continue;
+        negative[n] = d < 0.0;
+        absdiff[n] = static_cast<float>(std::fabs(d));
+        n++;
+    }
+    WilcoxonPairs = n;
+    if (n == 0)
+        return;
+    if (rank_values(absdiff.data(), Sorted, Order, n)) {
+        WilcoxonState = WILCOXON_NO_RANKS;
+        return;
+    }
+    for (int i = 0; i < n; i++) {
+        if (negative[i])
+            NegativeRanks += absdiff[i];
+        else
+            PositiveRanks += absdiff[i];
+    }
+}
+
+void summarize()
+{
     if (Nmissing != 0)
         printf("Cases with missing data: %lld ignored\n", Nmissing);
+    ordstat_header();
+    try {
+        size_t n = static_cast<size_t>(Ncases);
+        Sorted = new float[n];
+        Order = new int[n];
+        SpareKeys = new uint32_t[n];
+        SpareOrder = new int[n];
+    } catch (const std::bad_alloc &) {
+        fatal_bel("%s: No storage space left for data.\n", Argv0);
+    }
+    if (Dotests && Ncond == 2) {
+        count_signs(0, 1);
+        rank_differences(0, 1);
+    }
+    if (Dotests && Ncond > 1) {
+        const float *columns[MAXCOND];
+        for (int i = 0; i < Ncond; i++)
+            columns[i] = Data[i];
+        case_rank_sums(columns, Ncond, Ncases, Ranksum);
+    }
+    double total[5];
+    if (Ncond > 1) {
+        const float *columns[MAXCOND];
+        for (int i = 0; i < Ncond; i++)
+            columns[i] = Data[i];
+        ordstat_pooled(columns, Ncond, Ncases, total);
+    }
     long long na_total = 0;
     for (int i = 0; i < Ncond; i++) {
-        if (have_pooled)
-            pooled.insert(pooled.end(), Data[i].begin(), Data[i].begin() + Ncases);
-        ordstat_summary(Data[i].data(), Ncases, i, Condname[i], na_count(NAcount[i]));
+        for (int c = 0; c < Ncases; c++) {
+            Sorted[c] = Data[i][c];
+            Order[c] = c;
+        }
+        if (sort_floats_spare(Sorted, Order, Ncases, SpareKeys, SpareOrder))
+            fatal_bel("%s: No storage space left for data.\n", Argv0);
+        ordstat_sorted(Sorted, Ncases, Condname[i], na_count(NAcount[i]));
+        if (Ncond > 1)
+            ranks_from_sorted(Sorted, Order, Ncases, Data[i]);
         na_total += NAcount[i];
     }
-    if (have_pooled) {
-        ordstat_summary(pooled.data(), Ncond * Ncases, Ncond, "Total", na_count(na_total));
-    } else if (Ncond > 1) {
-        fflush(stdout);
-        fputc('\a', stderr);
-        fprintf(stderr, "%s: %s.\n", Argv0, "not enough space to compute grand median");
-    }
+    if (Ncond > 1)
+        ordstat_row(total, Ncond * Ncases, "Total", na_count(na_total));
 }
 
 const char *const StatLine = "\t%-35s %12.6f\n";
@@ -222,14 +315,7 @@ const char *const YatesNote = "\tNOTE: Yates' correction for continuity applied\
 void sign_test(int a, int b)
 {
     printf("\n%s:\n", "Binomial Sign Test");
-    int n = 0, above = 0;
-    for (int c = 0; c < Ncases; c++) {
-        if (Data[a][c] != Data[b][c]) {
-            n++;
-            if (Data[a][c] > Data[b][c])
-                above++;
-        }
-    }
+    int n = SignPairs, above = SignAbove;
     printf("\tNumber of cases %s is above %s: %3d\n", Condname[a], Condname[b], above);
     printf("\tNumber of cases %s is below %s: %3d\n", Condname[a], Condname[b], n - above);
     int x = above;
@@ -245,38 +331,18 @@ void sign_test(int a, int b)
 
 void wilcoxon(int a, int b)
 {
-    std::vector<float> absdiff;
-    std::vector<char> negative;
-    try {
-        absdiff.resize(static_cast<size_t>(Ncases));
-        negative.resize(static_cast<size_t>(Ncases));
-    } catch (const std::bad_alloc &) {
+    if (WilcoxonState == WILCOXON_NO_ROOM)
         fatal_bel("%s: No storage space left for Wilcoxon Test.\n", Argv0);
-    }
     printf("\n%s:\n", "Wilcoxon Matched-Pairs Signed-Ranks Test");
     printf("    Comparison of %s and %s\n", Condname[a], Condname[b]);
-    int n = 0;
-    for (int c = 0; c < Ncases; c++) {
-        double d = static_cast<double>(Data[a][c]) - static_cast<double>(Data[b][c]);
-        if (std::fabs(d) < 1e-9)
-            continue;
-        negative[n] = d < 0.0;
-        absdiff[n] = static_cast<float>(std::fabs(d));
-        n++;
-    }
+    int n = WilcoxonPairs;
     if (n == 0) {
         printf("\tHmmm, all these pairs seem to be the same.\n");
         return;
     }
-    if (rank_values(absdiff.data(), nullptr, nullptr, n))
+    if (WilcoxonState == WILCOXON_NO_RANKS)
         fatal_bel("%s: could not rank data for Wilcoxon test.\n", Argv0);
-    double negsum = 0.0, possum = 0.0;
-    for (int i = 0; i < n; i++) {
-        if (negative[i])
-            negsum += absdiff[i];
-        else
-            possum += absdiff[i];
-    }
+    double negsum = NegativeRanks, possum = PositiveRanks;
     double t = negsum < possum ? negsum : possum;
     printf(StatLine, "T (smaller ranksum of like signs)", t);
     printf(StatLine, "N (number of signed differences)", static_cast<double>(n));
@@ -300,17 +366,7 @@ void wilcoxon(int a, int b)
 
 void friedman()
 {
-    double ranksum[MAXCOND] = {0.0};
-    float row[MAXCOND], sortw[MAXCOND];
-    int indexw[MAXCOND];
-    for (int c = 0; c < Ncases; c++) {
-        for (int i = 0; i < Ncond; i++)
-            row[i] = Data[i][c];
-        if (rank_values(row, sortw, indexw, Ncond))
-            fatal_bel("%s: could not rank data for Friedman test.\n", Argv0);
-        for (int i = 0; i < Ncond; i++)
-            ranksum[i] += row[i];
-    }
+    const double *ranksum = Ranksum;
     double n = Ncases, k = Ncond;
     if (Doranks) {
         printf("\n%s:\n", "Average Ranks");
@@ -353,25 +409,19 @@ void print_name_line()
     putchar('\n');
 }
 
+// Every condition's values are its ranks by now (summarize).
 void spearman()
 {
-    std::vector<float> sortw;
-    std::vector<int> indexw;
-    try {
-        sortw.resize(static_cast<size_t>(Ncases));
-        indexw.resize(static_cast<size_t>(Ncases));
-    } catch (const std::bad_alloc &) {
-        fatal_bel("%s: No storage space left for Spearman Rho.\n", Argv0);
-    }
+    double squares[MAXCOND];
     for (int i = 0; i < Ncond; i++)
-        if (rank_values(Data[i].data(), sortw.data(), indexw.data(), Ncases))
-            fatal_bel("%s: could not rank data for Spearman Rho.\n", Argv0);
+        squares[i] = rank_product_sum(Data[i], Data[i], Ncases);
     printf("\n%s:\n", "Spearman Rank Correlation (rho) [corrected for ties]");
     print_critical_r(Ncases);
     if (Ncases < 10)
         checktable("Spearman rho", "N", Ncases);
     if (Ncond == 2) {
-        printf(StatLine, "rho", pearson_r(Data[0].data(), Data[1].data(), Ncases));
+        printf(StatLine, "rho",
+               rank_correlation(Data[0], Data[1], Ncases, squares[0], squares[1]));
         return;
     }
     // r of (i, j) and of (j, i) are the same sums in the same order: each
@@ -379,7 +429,8 @@ void spearman()
     double rho[MAXCOND][MAXCOND];
     for (int i = 0; i < Ncond; i++)
         for (int j = 0; j < i; j++)
-            rho[i][j] = rho[j][i] = pearson_r(Data[i].data(), Data[j].data(), Ncases);
+            rho[i][j] = rho[j][i] =
+                rank_correlation(Data[i], Data[j], Ncases, squares[i], squares[j]);
     print_name_line();
     for (int i = 0; i < Ncond; i++) {
         printf("%8.8s ", Condname[i]);
