@@ -4,6 +4,7 @@
 // incomplete gamma function where that series can be short; chisq_crit
 // inverts it by bisection.
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "suite.h"
@@ -115,12 +116,18 @@ double series_literal(double x, int df)
 // of freedom reads the same doubles it would have summed.
 std::vector<double> Logsum[2];
 
+// Null where there is no memory for the table: the caller then sums the
+// series literally.
 const double *logsum(bool even, int n)
 {
     std::vector<double> &v = Logsum[even ? 0 : 1];
     if (static_cast<int>(v.size()) < n) {
         size_t k = v.size();
-        v.resize(n);
+        try {
+            v.resize(n);
+        } catch (const std::bad_alloc &) {
+            return nullptr;
+        }
         double z = (even ? 1.0 : 0.5) + static_cast<double>(k);
         double e = k > 0 ? v[k - 1] : (even ? 0.0 : LOG_SQRT_PI);
         for (; k < v.size(); k++) {
@@ -167,6 +174,8 @@ double series_prob(double x, int df)
     if (a > BIGX) {
         int n = (df - 1) / 2;  // terms z0, z0 + 1, ... up to (df - 1) / 2
         const double *e = logsum(even, n);
+        if (e == nullptr)
+            return series_literal(x, df);
         double c = std::log(a);
         auto expo = [&](int k) { return c * (z0 + k) - a - e[k]; };
         const double cut = -BIGX - LOGSKIP_MARGIN;

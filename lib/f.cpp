@@ -175,10 +175,8 @@ struct Term {
     bool relaxed;  // whether dm may leave [0.5, 1)
 };
 
-void settle(Term *t)
+void renormalise(Term *t)
 {
-    if (t->relaxed && t->dm >= DM_LOW && t->dm <= DM_HIGH)
-        return;
     int k;
     t->dm = std::frexp(t->dm, &k);
     t->de += k;
@@ -188,6 +186,12 @@ void settle(Term *t)
         t->de = 0;
     }
     t->scale = t->de >= DBL_MIN_EXP - 1 && t->de < DBL_MAX_EXP ? std::ldexp(1.0, t->de) : 0.0;
+}
+
+inline void settle(Term *t)
+{
+    if (!(t->relaxed && t->dm >= DM_LOW && t->dm <= DM_HIGH))
+        renormalise(t);
 }
 
 // The literal ldexp(v, de) for v a product with this term's dm.
