@@ -4,6 +4,8 @@
 // incomplete gamma function where that series can be short; chisq_crit
 // inverts it by bisection.
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "suite.h"
 
@@ -69,8 +71,9 @@ double gamma_upper(double a, double y)
     return pre * h;
 }
 
-// The upper tail by the series of ACM Algorithm 299.
-double series_prob(double x, int df)
+// The upper tail by the series of ACM Algorithm 299, term by term as the
+// algorithm gives it: the reference that series_prob must match bit for bit.
+double series_literal(double x, int df)
 {
     if (x <= 0.0)
         return 1.0;
@@ -101,6 +104,134 @@ double series_prob(double x, int df)
     double c = 0.0;
     while (z <= xl) {
         e = e * (a / z);
+        c = c + e;
+        z = z + 1.0;
+    }
+    return c * y + s;
+}
+
+// The running sums of logarithms of the log form, one table per parity:
+// Logsum[odd][k] is the e of the term z = k + (odd ? 0.5 : 1), formed by the
+// same additions in the same order as the series forms it, so every degree
+// of freedom reads the same doubles it would have summed.
+std::vector<double> Logsum[2];
+
+// Null where there is no memory for the table: the caller then sums the
+// series literally.
+const double *logsum(bool even, int n)
+{
+    std::vector<double> &v = Logsum[even ? 0 : 1];
+    if (static_cast<int>(v.size()) < n) {
+        size_t k = v.size();
+        try {
+            v.resize(n);
+        } catch (const std::bad_alloc &) {
+            return nullptr;
+        }
+        double z = (even ? 1.0 : 0.5) + static_cast<double>(k);
+        double e = k > 0 ? v[k - 1] : (even ? 0.0 : LOG_SQRT_PI);
+        for (; k < v.size(); k++) {
+            e = std::log(z) + e;
+            v[k] = e;
+            z = z + 1.0;
+        }
+    }
+    return v.data();
+}
+
+// Where the log form may skip terms without computing them. Below LOGSKIP_A
+// every quantity in a term's exponent c*z - a - e is under 2^21, so each of
+// its three roundings is at most 2^-32, and e, a sum of at most 16,383
+// logarithms under 2^18, is off its exact value by at most
+// 16383 * (2^-36 + 2e-15) < 3e-7: the computed exponent is within 1e-6 of
+// the exact one. The exact exponent rises with z while z < a (its step is
+// log a - log z) and falls beyond. So where z < a - 1 and the computed
+// exponent is below -BIGX - LOGSKIP_MARGIN, every earlier term's exact
+// exponent is lower still and its computed one below -BIGX: it adds exactly
+// 0, as does every later term where z > a + 1 and the same holds.
+const double LOGSKIP_A = 1048576.0;  // 2^20
+const double LOGSKIP_MARGIN = 1.0;
+
+// series_literal with the same operations in the same order, less those
+// whose result cannot change the sum: the logarithms come from the table,
+// exp runs only on exponents at or above -BIGX (a lower one adds +0.0), the
+// log form starts and ends where its terms can count, and the direct form
+// stops once its term has underflowed to 0 (it stays 0 from there).
+double series_prob(double x, int df)
+{
+    if (x <= 0.0)
+        return 1.0;
+    double a = 0.5 * x;
+    bool even = (df % 2) == 0;
+    double y = 0.0;
+    if (df > 1)
+        y = ex(-a);
+    double s = even ? y : 2.0 * normal_poly_prob(-std::sqrt(x));
+    if (df <= 2)
+        return s;
+
+    double z0 = even ? 1.0 : 0.5;
+    if (a > BIGX) {
+        int n = (df - 1) / 2;  // terms z0, z0 + 1, ... up to (df - 1) / 2
+        const double *e = logsum(even, n);
+        if (e == nullptr)
+            return series_literal(x, df);
+        double c = std::log(a);
+        auto expo = [&](int k) { return c * (z0 + k) - a - e[k]; };
+        const double cut = -BIGX - LOGSKIP_MARGIN;
+        int first = 0, end = n;
+        if (a < LOGSKIP_A) {
+            // The last term with z < a - 1, and the first with z > a + 1.
+            int rise = static_cast<int>(std::fmin(std::ceil(a - 1.0 - z0) - 1.0, n - 1.0));
+            int fall = static_cast<int>(std::fmax(std::floor(a + 1.0 - z0) + 1.0, 0.0));
+            if (rise >= 0) {
+                // Invariant: lo is skippable (or -1), hi is not (or rise + 1).
+                int lo = -1, hi = rise + 1;
+                if (expo(rise) < cut) {
+                    lo = rise;
+                } else {
+                    while (hi - lo > 1) {
+                        int m = lo + (hi - lo) / 2;
+                        if (expo(m) < cut)
+                            lo = m;
+                        else
+                            hi = m;
+                    }
+                }
+                first = lo + 1;
+            }
+            if (fall < n) {
+                // Invariant: hi is skippable with all after it (or n).
+                int lo = fall - 1, hi = n;
+                if (expo(fall) < cut) {
+                    hi = fall;
+                } else {
+                    while (hi - lo > 1) {
+                        int m = lo + (hi - lo) / 2;
+                        if (expo(m) < cut)
+                            hi = m;
+                        else
+                            lo = m;
+                    }
+                }
+                end = hi;
+            }
+        }
+        for (int k = first; k < end; k++) {
+            double t = expo(k);
+            if (!(t < -BIGX))
+                s = s + std::exp(t);
+        }
+        return s;
+    }
+    double xl = 0.5 * (df - 1.0);
+    double z = z0;
+    double e = even ? 1.0 : I_SQRT_PI / std::sqrt(a);
+    double c = 0.0;
+    while (z <= xl) {
+        e = e * (a / z);
+        if (e == 0.0)
+            break;
         c = c + e;
         z = z + 1.0;
     }
@@ -166,6 +297,16 @@ double chisq_prob(double x, int df)
         return s;
     double q = exact_prob(x, df);
     return std::fabs(s - q) <= TAILRELERR * q ? s : q;
+}
+
+double chisq_series(double x, int df)
+{
+    return series_prob(x, df);
+}
+
+double chisq_series_literal(double x, int df)
+{
+    return series_literal(x, df);
 }
 
 double chisq_crit(double p, int df)

@@ -88,8 +88,10 @@ double beta_tail(double logr, int df1, int df2)
     return 1.0 - front * beta_fraction(b, a, 1.0 / (1.0 + r)) / b;
 }
 
-// The upper tail by the finite series of the two parities.
-double series_prob(double F, int df1, int df2)
+// The upper tail by the finite series of the two parities, renormalising
+// the running term at every step: the reference that series_prob must
+// match bit for bit.
+double series_literal(double F, int df1, int df2)
 {
     int a = df1 % 2 ? 1 : 2;
     int b = df2 % 2 ? 1 : 2;
@@ -141,6 +143,119 @@ double series_prob(double F, int df1, int df2)
         dm = y * j / (i - 2.0) * dm;
         rescale(&dm, &de);
         p = p - std::ldexp(z * dm / j, de);
+    }
+    if (p < 0.0)
+        p = 0.0;
+    else if (p > 1.0)
+        p = 1.0;
+    return 1.0 - p;
+}
+
+// The running term of series_prob is dm * 2^de, renormalised (by an exact
+// power of two) only when dm leaves [2^-128, 2^128]. Where the ratio w lies
+// in [2^-300, 2^300] every factor and addend of the two loops lies within
+// 2^-320 ... 2^610, so every product and quotient with such a dm stays far
+// inside the normal range: each is the literal one's (whose dm is in
+// [0.5, 1)) times the same power of two, with the same rounding. Elsewhere
+// dm is renormalised at every step, as the literal series does.
+const double DM_LOW = 0x1p-128, DM_HIGH = 0x1p128;
+const double W_LOW = 0x1p-300, W_HIGH = 0x1p300;
+// A term |t| * 2^de with |t| < 2^730 and de below this is under 2^-1075 and
+// rounds to +0.0: adding or subtracting it leaves p as it is.
+const int DE_NOTHING = -1805;
+// An exponent this close to 0 is folded into dm (which then stays in range).
+const int DE_FOLD = 120;
+
+// dm * 2^de held with a scale 2^de when that is a normal double, so that a
+// term is one multiplication, rounded once as ldexp rounds it.
+struct Term {
+    double dm;
+    int de;
+    double scale;  // 2^de, or 0 when de is outside the normal exponents
+    bool relaxed;  // whether dm may leave [0.5, 1)
+};
+
+void renormalise(Term *t)
+{
+    int k;
+    t->dm = std::frexp(t->dm, &k);
+    t->de += k;
+    if (t->relaxed && t->de >= -DE_FOLD && t->de <= DE_FOLD && t->dm != 0.0 &&
+        std::isfinite(t->dm)) {
+        t->dm = std::ldexp(t->dm, t->de);
+        t->de = 0;
+    }
+    t->scale = t->de >= DBL_MIN_EXP - 1 && t->de < DBL_MAX_EXP ? std::ldexp(1.0, t->de) : 0.0;
+}
+
+inline void settle(Term *t)
+{
+    if (!(t->relaxed && t->dm >= DM_LOW && t->dm <= DM_HIGH))
+        renormalise(t);
+}
+
+// The literal ldexp(v, de) for v a product with this term's dm.
+double scaled(double v, const Term &t)
+{
+    if (t.de == 0)
+        return v;
+    if (t.scale != 0.0)
+        return v * t.scale;
+    return std::ldexp(v, t.de);
+}
+
+// series_literal with the same operations in the same order, less the
+// renormalisations that change nothing and the terms that add +0.0.
+double series_prob(double F, int df1, int df2)
+{
+    int a = df1 % 2 ? 1 : 2;
+    int b = df2 % 2 ? 1 : 2;
+    double w = F * df1 / df2;
+    double z = 1.0 / (1.0 + w);
+    double p, d, y;
+    if (a == 1) {
+        if (b == 1) {
+            p = std::sqrt(w);
+            y = I_PI;
+            d = y * z / p;
+            p = 2.0 * y * std::atan(p);
+        } else {
+            p = std::sqrt(w * z);
+            d = 0.5 * p * z / w;
+        }
+    } else if (b == 1) {
+        p = std::sqrt(z);
+        d = 0.5 * z * p;
+        p = 1.0 - p;
+    } else {
+        d = z * z;
+        p = w * z;
+    }
+    y = 2.0 * w / z;
+    if (std::isinf(y))
+        return 0.0;
+    Term t;
+    t.dm = std::frexp(d, &t.de);
+    t.relaxed = w >= W_LOW && w <= W_HIGH;
+    t.scale = t.de >= DBL_MIN_EXP - 1 && t.de < DBL_MAX_EXP ? std::ldexp(1.0, t.de) : 0.0;
+    bool skip = t.relaxed;  // whether a term's size bounds hold
+    for (int j = b + 2; j <= df2; j += 2) {
+        t.dm = (1.0 + a / (j - 2.0)) * z * t.dm;
+        settle(&t);
+        if (a == 1 && !(skip && t.de < DE_NOTHING))
+            p = p + scaled(t.dm * y / (j - 1.0), t);
+        else if (a != 1)
+            p = (p + w) * z;
+    }
+    y = w * z;
+    z = 2.0 / z;
+    b = df2 - 2;
+    for (int i = a + 2; i <= df1; i += 2) {
+        int j = i + b;
+        t.dm = y * j / (i - 2.0) * t.dm;
+        settle(&t);
+        if (!(skip && t.de < DE_NOTHING))
+            p = p - scaled(z * t.dm / j, t);
     }
     if (p < 0.0)
         p = 0.0;
@@ -237,6 +352,16 @@ double f_prob(double F, int df1, int df2)
         return s;
     double q = beta_tail(std::log(static_cast<double>(df2) / df1) - std::log(F), df1, df2);
     return std::fabs(s - q) <= TAILRELERR * q ? s : q;
+}
+
+double f_series(double F, int df1, int df2)
+{
+    return series_prob(F, df1, df2);
+}
+
+double f_series_literal(double F, int df1, int df2)
+{
+    return series_literal(F, df1, df2);
 }
 
 double f_crit(double p, int df1, int df2)

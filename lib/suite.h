@@ -217,6 +217,11 @@ double chisq_prob(double x, int df);
 // The x with chisq_prob(x, df) = p, to 0.000001 (to a unit in the ninth
 // significant digit above 1000); 99999.0 for p <= 0, 0.0 for p >= 1.
 double chisq_crit(double p, int df);
+// The series behind chisq_prob and the searches (before its check against
+// the exact tail), and the same series evaluated term by term as written:
+// the two return the same double for every x and df.
+double chisq_series(double x, int df);
+double chisq_series_literal(double x, int df);
 
 // ---- f: F distribution ------------------------------------------------------
 
@@ -233,6 +238,11 @@ double f_crit(double p, int df1, int df2);
 // p: the root of f_crit(p, 1, df), searched for directly where that root
 // would lose the tolerance (t below 0.3) or overflow.
 double t_crit(double p, int df);
+// The finite series behind f_prob and the searches, and the same series
+// renormalising its running term at every step: the two return the same
+// double for every F, df1 and df2.
+double f_series(double F, int df1, int df2);
+double f_series_literal(double F, int df1, int df2);
 
 // ---- primes, prodlist: exact products of factorials -------------------------
 

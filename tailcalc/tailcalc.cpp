@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "random.h"
 #include "suite.h"
@@ -393,6 +395,43 @@ void answer_df2(const char *name, int df1, int df2, double stat, double prob)
         printf("%.6f\n", prob);
 }
 
+// ---- samples ------------------------------------------------------------------
+
+// A sample's draw is one of 32,768 values and its critical value depends on
+// nothing else in the request, so a long request searches each draw's value
+// once and repeats the same double for the same draw. Short requests, which
+// meet few draws twice, search every time.
+const int MEMO_FROM = 16;
+
+struct Memo {
+    std::vector<double> crit;  // by generator result; NaN: not searched yet
+};
+
+// Without the memory for a memo every draw is searched, to the same answers.
+void memo_start(Memo *m, int count)
+{
+    if (count < MEMO_FROM)
+        return;
+    try {
+        m->crit.assign(static_cast<size_t>(Maxrand), NAN);
+    } catch (const std::bad_alloc &) {
+        m->crit.clear();
+    }
+}
+
+// The critical value of draw u, from the memo where it has been searched.
+template <class Crit>
+double memo_crit(Memo *m, double u, Crit crit)
+{
+    // u is r / Maxrand (0.5 / Maxrand for r = 0), so this is exactly r.
+    size_t k = static_cast<size_t>(u * Maxrand);
+    if (k >= m->crit.size())
+        return crit(u);
+    if (std::isnan(m->crit[k]))
+        m->crit[k] = crit(u);
+    return m->crit[k];
+}
+
 // ---- uniform ----------------------------------------------------------------
 
 // Uniform on [0, 1]; the probability reported is the upper tail 1 - x.
@@ -462,13 +501,16 @@ int normal_request(const char *func, char **params, int n)
     case 'r':
         if (get_sample_size(value, &count))
             return 1;
+        Memo memo;
+        if (!Quick)
+            memo_start(&memo, count);
         for (int i = 0; i < count; i++) {
             if (Quick) {
                 z = quick_normal();
                 print_plain(name, z, Verbose ? normal_prob(z) : 0.0);
             } else {
                 double u = random_inner_uniform();
-                print_plain(name, normal_crit(u), u);
+                print_plain(name, memo_crit(&memo, u, normal_crit), u);
             }
         }
         break;
@@ -503,9 +545,11 @@ int chisq_request(const char *func, char **params, int n)
     case 'r':
         if (get_sample_size(value, &count))
             return 1;
+        Memo memo;
+        memo_start(&memo, count);
         for (int i = 0; i < count; i++) {
             double u = random_inner_uniform();
-            print_df(name, df, chisq_crit(u, df), u);
+            print_df(name, df, memo_crit(&memo, u, [df](double q) { return chisq_crit(q, df); }), u);
         }
         break;
     }
@@ -540,9 +584,11 @@ int t_request(const char *func, char **params, int n)
     case 'r':
         if (get_sample_size(value, &count))
             return 1;
+        Memo memo;
+        memo_start(&memo, count);
         for (int i = 0; i < count; i++) {
             double u = random_inner_uniform();
-            print_df(name, df, t_crit(u, df), u);
+            print_df(name, df, memo_crit(&memo, u, [df](double q) { return t_crit(q, df); }), u);
         }
         break;
     }
@@ -577,9 +623,12 @@ int f_request(const char *func, char **params, int n)
     case 'r':
         if (get_sample_size(value, &count))
             return 1;
+        Memo memo;
+        memo_start(&memo, count);
         for (int i = 0; i < count; i++) {
             double u = random_inner_uniform();
-            print_df2(name, df1, df2, f_crit(u, df1, df2), u);
+            print_df2(name, df1, df2,
+                      memo_crit(&memo, u, [df1, df2](double q) { return f_crit(q, df1, df2); }), u);
         }
         break;
     }
