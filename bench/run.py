@@ -71,7 +71,9 @@ def build_baseline(commit):
     if not all(os.path.exists(os.path.join(bindir, p)) for p in progs):
         src = os.path.join(dest, "src")
         os.makedirs(src, exist_ok=True)
-        archive = subprocess.run(["git", "-C", HERE, "archive", short], capture_output=True, check=True)
+        # From the top of the tree: run in bench/, git archive takes bench/ alone.
+        top = os.path.dirname(HERE)
+        archive = subprocess.run(["git", "-C", top, "archive", short], capture_output=True, check=True)
         subprocess.run(["tar", "-x", "-C", src], input=archive.stdout, check=True)
         subprocess.check_call(["cmake", "-S", src, "-B", os.path.join(dest, "build"),
                                "-DCMAKE_BUILD_TYPE=Release"], stdout=subprocess.DEVNULL)
