@@ -2,6 +2,7 @@
 // tab-separated columns, the layout in which pairorder reads its cases.
 #include "suite.h"
 
+#include <cstdint>
 #include <cstring>
 
 using namespace suite;
@@ -75,31 +76,209 @@ void flush_rows()
     output_check();
 }
 
+// One word the plain way, with getword: for words that straddle a read, run
+// past the length limit, or meet a nearly full output block. Returns false at
+// the end of the input.
+bool one_word(int *column)
+{
+    int toolong;
+    if (Outlen + MAXWORD + 1 > sizeof Out)
+        flush_rows();
+    char *word = Out + Outlen;
+    char *end = getword(word, MAXWORD, &Stdin, &toolong);
+    if (end == nullptr)
+        return false;
+    if (toolong) {
+        *end = '\0';
+        fwrite(Out, 1, Outlen, stdout);
+        fatal_bel("%s: Input word longer than %d characters: %.20s...\n",
+                  Argv0, MAXWORD - 1, word);
+    }
+    Outlen = end - Out;   // a word may hold NUL bytes
+    if (++*column == Ncols) {
+        Out[Outlen++] = '\n';
+        *column = 0;
+    } else {
+        Out[Outlen++] = '\t';
+    }
+    return true;
+}
+
+const unsigned char Blank[256] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0,   // \t \n \v \f \r
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    1,                                                 // space
+};
+
+const uint64_t Ones = 0x0101010101010101u;
+const uint64_t High = 0x8080808080808080u;
+
+// The top bit of each byte of x that is a blank, eight bytes at a time, with
+// no carry from one byte into the next.
+inline uint64_t blank_bits(uint64_t x)
+{
+    uint64_t low = x & ~High;
+    uint64_t y = x ^ (0x20 * Ones);
+    uint64_t space = ~(((y & ~High) + ~High) | y) & High;
+    uint64_t from9 = low + 0x77 * Ones;    // top bit set from 9 up
+    uint64_t from14 = low + 0x72 * Ones;   // and from 14 up
+    return space | (from9 & ~from14 & ~x & High);
+}
+
+inline uint64_t load8(const void *p)
+{
+    uint64_t x;
+    memcpy(&x, p, 8);
+    return x;
+}
+
+// The bit of each byte's low bit in a byte of its own, byte i to bit i.
+const uint64_t Byte_bits = 0x0102040810204080u;
+
+// Nth_blank[bits][n]: eight times the place of the (n+1)th set bit of bits,
+// 0 if there is none.
+struct NthTable {
+    unsigned char at[256][4];
+    constexpr NthTable() : at()
+    {
+        for (int bits = 0; bits < 256; bits++) {
+            int n = 0;
+            for (int i = 0; i < 8; i++) {
+                if (bits >> i & 1) {
+                    if (n < 4)
+                        at[bits][n] = static_cast<unsigned char>(8 * i);
+                    n++;
+                }
+            }
+        }
+    }
+};
+constexpr NthTable Nth_table;
+const auto &Nth_blank = Nth_table.at;
+
+// A run of this many blank-free moves means a word of 88 characters or
+// more, and every word longer than the limit makes one.
+const int LONG_RUN = 11;
+
+// Copies the words wholly inside the block from `in->next` into Out, each
+// with its separator, just as one_word would, and returns false when it
+// took nothing. Short words make a word-at-a-time loop mispredict about
+// once a word; here eight bytes at a time go as one move, their blanks
+// turned into separators, wherever no blank among them follows a blank.
+// Left to getword (the stretch ends before them) are a word that runs to
+// the end of the stretch, a word that may be too long, and a word that
+// would start where the plain loop flushes. `Wide` is Ncols >= 4: a move
+// holds at most four blanks, so at most one row ends in it.
+template <bool Wide>
+bool words_in_block(int *column)
+{
+    if (__BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__)
+        return false;
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(Stdin.next);
+    size_t avail = static_cast<size_t>(Stdin.end - Stdin.next);
+    // The plain loop flushes before a word that would start beyond `last`.
+    const size_t last = sizeof Out - MAXWORD - 1;
+    if (Outlen > last)
+        return false;
+    size_t len = last + 1 - Outlen;   // every byte gives at most one
+    if (len > avail)
+        len = avail;
+    unsigned char *out = reinterpret_cast<unsigned char *>(Out);
+    size_t o = Outlen;
+    const long ncols = Ncols;
+    long left = ncols - *column;   // words until a row ends
+    uint64_t before = High;        // blanks of the last move: a blank came last
+    int run = 0;                   // blank-free moves in a row
+    size_t i = 0;
+    for (;;) {
+        size_t stop = i + 8;
+        if (stop <= len) {
+            uint64_t x = load8(p + i);
+            uint64_t h = blank_bits(x);
+            if ((h & ((h << 8) | (before >> 56))) == 0) {
+                before = h;
+                i = stop;
+                if (h == 0) {
+                    memcpy(out + o, &x, 8);
+                    o += 8;
+                    if (++run == LONG_RUN)
+                        break;
+                    continue;
+                }
+                run = 0;
+                uint64_t bytes = (h >> 7) * 0xFF;
+                x = (x & ~bytes) | ('\t' * Ones & bytes);
+                long count = static_cast<long>(((h >> 7) * Ones) >> 56);
+                if (Wide) {
+                    long ends = count >= left;
+                    unsigned bits = static_cast<unsigned>(((h >> 7) * Byte_bits) >> 56);
+                    unsigned at = Nth_blank[bits][ends ? left - 1 : 0];
+                    x ^= static_cast<uint64_t>(ends * ('\t' ^ '\n')) << at;
+                    left += ends * ncols - count;
+                } else {
+                    while (count >= left) {
+                        for (long m = 1; m < left; m++)
+                            h &= h - 1;
+                        x ^= static_cast<uint64_t>('\t' ^ '\n') << (__builtin_ctzll(h) - 7);
+                        h &= h - 1;
+                        count -= left;
+                        left = ncols;
+                    }
+                    left -= count;
+                }
+                memcpy(out + o, &x, 8);
+                o += 8;
+                continue;
+            }
+        } else {
+            stop = len;   // fewer than eight left
+        }
+        // One byte at a time: a blank after a blank is dropped.
+        unsigned blank = static_cast<unsigned>(before >> 63);
+        run = 0;
+        for (; i < stop; i++) {
+            unsigned char c = p[i];
+            if (!Blank[c]) {
+                out[o++] = c;
+                blank = 0;
+            } else if (!blank) {
+                blank = 1;
+                if (--left == 0) {
+                    out[o++] = '\n';
+                    left = ncols;
+                } else {
+                    out[o++] = '\t';
+                }
+            }
+        }
+        if (i == len)
+            break;
+        before = static_cast<uint64_t>(blank) << 63;
+    }
+    // The word the stretch ends in is left whole for later.
+    size_t used = i;
+    while (used > 0 && !Blank[p[used - 1]])
+        used--;
+    if (used == 0)
+        return false;
+    o -= i - used;
+    *column = static_cast<int>(ncols - left);
+    Outlen = o;
+    Stdin.next += used;
+    return true;
+}
+
 void reflow()
 {
-    char *end;
-    int toolong;
     int column = 0;
-    // Each word is read straight into its place in the output block.
     for (;;) {
-        if (Outlen + MAXWORD + 1 > sizeof Out)
-            flush_rows();
-        char *word = Out + Outlen;
-        if ((end = getword(word, MAXWORD, &Stdin, &toolong)) == nullptr)
+        if (Stdin.next == Stdin.end && Outlen + MAXWORD + 1 <= sizeof Out) {
+            if (!input_fill(&Stdin))
+                break;
+        }
+        bool took = Ncols >= 4 ? words_in_block<true>(&column) : words_in_block<false>(&column);
+        if (!took && !one_word(&column))
             break;
-        if (toolong) {
-            *end = '\0';
-            fwrite(Out, 1, Outlen, stdout);
-            fatal_bel("%s: Input word longer than %d characters: %.20s...\n",
-                      Argv0, MAXWORD - 1, word);
-        }
-        Outlen = end - Out;   // a word may hold NUL bytes
-        if (++column == Ncols) {
-            Out[Outlen++] = '\n';
-            column = 0;
-        } else {
-            Out[Outlen++] = '\t';
-        }
     }
     // The words read before a failed read go out; no row is completed.
     flush_rows();
