@@ -244,19 +244,10 @@ double exact_prob(double x, int df)
     return gamma_upper(0.5 * df, 0.5 * x);
 }
 
-// Tolerance of a critical value v: 0.000001, or a unit in the ninth
-// significant digit above 1000.
-double tolerance(double v)
-{
-    if (v < 1000.0)
-        return CHISQ_EPSILON;
-    return std::pow(10.0, std::floor(std::log10(v)) - 8.0);
-}
-
 // Whether the exact answer lies within the tolerance of v.
 bool within(double v, double p, int df)
 {
-    double tol = tolerance(v);
+    double tol = crit_tolerance(v);
     return (v - tol <= 0.0 || exact_prob(v - tol, df) >= p) &&
            exact_prob(v + tol, df) <= p;
 }

@@ -287,21 +287,12 @@ double first_search(double p, int df1, int df2)
     return f;
 }
 
-// Tolerance of a critical value v: 0.000001, or a unit in the ninth
-// significant digit above 1000.
-double tolerance(double v)
-{
-    if (v < 1000.0)
-        return F_EPSILON;
-    return std::pow(10.0, std::floor(std::log10(v)) - 8.0);
-}
-
 // Whether the exact answer lies within the tolerance of F.
 bool within(double F, double p, int df1, int df2)
 {
     if (!(F < DBL_MAX))
         return false;
-    double tol = tolerance(F);
+    double tol = crit_tolerance(F);
     return f_prob(F - tol, df1, df2) >= p && f_prob(F + tol, df1, df2) <= p;
 }
 
@@ -310,7 +301,7 @@ bool within(double F, double p, int df1, int df2)
 // overflow.
 double bisect(double p, int df1, int df2, double low, double high, double f)
 {
-    while (high - low > FINER * tolerance(low)) {
+    while (high - low > FINER * crit_tolerance(low)) {
         if (f_prob(f, df1, df2) < p)
             high = f;
         else
@@ -380,7 +371,7 @@ double t_crit(double p, int df)
     if (p <= 0.0 || p >= 1.0)
         return 0.0;
     double t = std::sqrt(first_search(p, 1, df));
-    double tol = tolerance(t);
+    double tol = crit_tolerance(t);
     if (t < DBL_MAX && f_prob((t - tol) * (t - tol), 1, df) >= p &&
         f_prob((t + tol) * (t + tol), 1, df) <= p)
         return t;
@@ -388,10 +379,10 @@ double t_crit(double p, int df)
     if (F < DBL_MAX) {
         // F is within its tolerance; the square root can stretch that
         // (by 1 / (2t)), so t is searched for again around it.
-        double low = std::sqrt(std::fmax(0.0, F - 2.0 * tolerance(F)));
-        double high = std::sqrt(F + 2.0 * tolerance(F));
+        double low = std::sqrt(std::fmax(0.0, F - 2.0 * crit_tolerance(F)));
+        double high = std::sqrt(F + 2.0 * crit_tolerance(F));
         t = std::sqrt(F);
-        while (high - low > FINER * tolerance(low)) {
+        while (high - low > FINER * crit_tolerance(low)) {
             if (f_prob(t * t, 1, df) < p)
                 high = t;
             else

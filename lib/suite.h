@@ -209,6 +209,9 @@ double normal_prob(double z);
 double normal_poly_prob(double z);
 // The z with normal_prob(z) = p, to 0.000001; 0.0 unless 0 < p < 1.
 double normal_crit(double p);
+// How close a critical value v of any distribution must come to the exact
+// one: 0.000001, or a unit in its ninth significant digit above 1000.
+double crit_tolerance(double v);
 
 // ---- chisq: chi-square distribution ----------------------------------------
 

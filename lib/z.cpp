@@ -106,4 +106,11 @@ double normal_crit(double p)
     return p > 0.5 ? -zq : zq;
 }
 
+double crit_tolerance(double v)
+{
+    if (v < 1000.0)
+        return ZEPSILON;
+    return std::pow(10.0, std::floor(std::log10(v)) - 8.0);
+}
+
 }  // namespace suite
