@@ -272,6 +272,110 @@ double search(double p, int df, double (*prob)(double, int), double width)
     return v;
 }
 
+// The normal polynomial's largest distance from the exact normal tail,
+// measured over every 0.000001 of z in [-7, 7] (1.052e-9, at z = 2.17; its
+// slope is far too small to hide a larger one in between).
+const double NPOLY_ERROR = 1.1e-9;
+// incomplete gamma's relative error is about 1e-11 at the largest a
+// (see gamma_upper), far below this.
+const double GAMMA_SLACK = 2e-9;
+
+// What the first search inverts: the series, with its error bound and
+// density.
+struct Search {
+    int df;
+    double logfront;  // log of the density's constant factor
+};
+
+double search_tail(double x, const void *arg)
+{
+    return series_prob(x, static_cast<const Search *>(arg)->df);
+}
+
+// The series against the exact tail Q(df/2, x/2), at x > 0.
+// - Rounding of the direct form (a = x/2 <= BIGX): term k is formed by 2k
+//   roundings, the terms weigh in like a Poisson distribution of mean a,
+//   and there are n = (df - 1)/2 additions: (n + 2a + 8) units of 2^-53.
+// - Odd degrees of freedom open with twice the normal polynomial's tail,
+//   even ones with e^-a, which is taken as 0 beyond a = BIGX.
+// - The log form (a > BIGX) drops terms below e^-20 (the computed exponent
+//   is within 1e-6 of the exact one, see LOGSKIP_A). Those sum to at most
+//   n of them, and to at most e^-20 (0.5 sqrt(a) + 2): Poisson terms of
+//   mean a below e^-20 were measured to sum to 0.27 to 0.38 e^-20 sqrt(a)
+//   for a from 20 to 50,000. Each kept term is off by the rounding of the
+//   running log sum (each of its n additions rounds by at most 2^-53 times
+//   a sum below L = (n + 1) ln(n + 1) + 1), by 4 roundings of an exponent
+//   whose parts are below ln(a) (n + 1), a and L, and by exp's own; the
+//   tail is at most 1.
+double search_error(double x, const void *arg)
+{
+    int df = static_cast<const Search *>(arg)->df;
+    const double unit = 0x1p-53;
+    double n = df > 2 ? 0.5 * (df - 1) : 0.0;
+    double a = 0.5 * x;
+    double e = (n + 2.0 * a + 8.0) * 2.0 * unit;
+    if (df % 2)
+        e += 2.0 * 2.0 * NPOLY_ERROR;
+    if (a > BIGX && df % 2 == 0)
+        e += std::exp(-BIGX);  // e^-a, taken as 0
+    if (a > BIGX && df > 2) {
+        double big = (n + 1.0) * std::log(n + 1.0) + 1.0;
+        double terms = std::fmin(n, 0.5 * std::sqrt(a) + 2.0);
+        e += terms * std::exp(-BIGX) * 1.000001;
+        e += (n * (big + std::log(n + 1.0)) + 4.0 * (std::log(a) * (n + 1.0) + a + big) +
+              n + 4.0) * 2.0 * unit;
+    }
+    return e;
+}
+
+double search_density(double x, const void *arg)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    return std::exp(s->logfront + (0.5 * s->df - 1.0) * std::log(x) - 0.5 * x);
+}
+
+void search_start(Search *s, Replay *r, int df)
+{
+    s->df = df;
+    s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
+    replay_start(r, search_tail, search_error, search_density, s);
+}
+
+// A starting x for the upper tail p: exact for 1 and 2 degrees of
+// freedom, else the cube-root normal approximation, or the leading term of
+// the lower tail where that is too small to trust.
+double search_guess(double p, int df)
+{
+    if (df == 1) {
+        double z = normal_guess(0.5 * p);
+        return z * z;
+    }
+    if (df == 2)
+        return -2.0 * std::log(p);
+    double h = 2.0 / (9.0 * df);
+    double c = 1.0 - h - normal_guess(p) * std::sqrt(h);
+    if (c > 0.5)
+        return df * c * c * c;
+    double k = 0.5 * df;
+    return 2.0 * std::exp((std::log1p(-p) + std::lgamma(k + 1.0)) / k);
+}
+
+// Whether exact_prob(x) >= p, decided from the evaluated series where that
+// is proven with room for the incomplete gamma function's own error.
+bool exact_at_least(const Replay *r, double x, double p, int df)
+{
+    if (replay_side(r, x, p * (1.0 + GAMMA_SLACK)) > 0)
+        return true;
+    return exact_prob(x, df) >= p;
+}
+
+bool exact_at_most(const Replay *r, double x, double p, int df)
+{
+    if (replay_side(r, x, p * (1.0 - GAMMA_SLACK)) < 0)
+        return true;
+    return exact_prob(x, df) <= p;
+}
+
 }  // namespace
 
 double chisq_prob(double x, int df)
@@ -300,6 +404,18 @@ double chisq_series_literal(double x, int df)
     return series_literal(x, df);
 }
 
+double chisq_crit_literal(double p, int df)
+{
+    if (p <= 0.0)
+        return CHISQ_MAX;
+    if (p >= 1.0)
+        return 0.0;
+    double v = search(p, df, series_prob, CHISQ_EPSILON);
+    if (within(v, p, df))
+        return v;
+    return search(p, df, exact_prob, FINER * CHISQ_EPSILON);
+}
+
 double chisq_crit(double p, int df)
 {
     if (p <= 0.0)
@@ -307,8 +423,13 @@ double chisq_crit(double p, int df)
     if (p >= 1.0)
         return 0.0;
     // An answer already within the tolerance stays exactly as it was.
-    double v = search(p, df, series_prob, CHISQ_EPSILON);
-    if (within(v, p, df))
+    Search s;
+    Replay r;
+    search_start(&s, &r, df);
+    replay_root(&r, p, search_guess(p, df), 0.0, CHISQ_MAX, CHISQ_EPSILON);
+    double v = replay_bisect(&r, p, 0.0, CHISQ_MAX, df / std::sqrt(p), CHISQ_EPSILON, false);
+    double tol = crit_tolerance(v);
+    if ((v - tol <= 0.0 || exact_at_least(&r, v - tol, p, df)) && exact_at_most(&r, v + tol, p, df))
         return v;
     return search(p, df, exact_prob, FINER * CHISQ_EPSILON);
 }

@@ -267,7 +267,7 @@ double series_prob(double F, int df1, int df2)
 // The search as it always was: bisection on the series (taken as 1 below
 // a ratio of 0.000001) over [0, F_MAX], first probe 1/p. Right wherever
 // its answer lies inside that interval and the series is good there.
-double first_search(double p, int df1, int df2)
+double first_search_literal(double p, int df1, int df2)
 {
     double low = 0.0, high = F_MAX;
     double f = 1.0 / p;
@@ -287,6 +287,116 @@ double first_search(double p, int df1, int df2)
     return f;
 }
 
+// What the first search inverts: the series, taken as 1 below a ratio of
+// F_EPSILON, with its error bound and density.
+struct Search {
+    int df1, df2;
+    double logfront;  // log of the density's constant factor
+    double error;
+};
+
+double search_tail(double F, const void *arg)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    return F < F_EPSILON ? 1.0 : series_prob(F, s->df1, s->df2);
+}
+
+// The series against the exact tail. Every quantity the two loops form is
+// a product of at most 4 roundings per step onto the running term, carried
+// over at most (df1 + df2) / 2 steps, so each term is within a relative
+// 6 (df1 + df2) / 2 units of the last place (2^-53) of its exact value,
+// including the rounding of z; the terms added or taken off sum to at most 1
+// each way, and every one of the at most (df1 + df2) / 2 additions rounds by
+// at most 2^-53. With the opening term, the clamp and 1 - p the whole stays
+// below (4 (df1 + df2) + 16) 2^-53; twice that is the bound used. The
+// rounding of w and z is no departure: it is monotone in F. Below F_EPSILON
+// the search takes the tail as exactly 1.
+double search_error(double F, const void *arg)
+{
+    return F < F_EPSILON ? 0.0 : static_cast<const Search *>(arg)->error;
+}
+
+double search_density(double F, const void *arg)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    double h1 = 0.5 * s->df1, h2 = 0.5 * s->df2;
+    return std::exp(s->logfront + (h1 - 1.0) * std::log(F) -
+                    (h1 + h2) * std::log1p(F * s->df1 / s->df2));
+}
+
+void search_start(Search *s, Replay *r, int df1, int df2)
+{
+    s->df1 = df1;
+    s->df2 = df2;
+    double h1 = 0.5 * df1, h2 = 0.5 * df2;
+    s->logfront = h1 * std::log(static_cast<double>(df1) / df2) -
+                  (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2));
+    s->error = (8.0 * (static_cast<double>(df1) + df2) + 32.0) * 0x1p-53;
+    replay_start(r, search_tail, search_error, search_density, s);
+}
+
+// A starting F for the upper tail p: t's expansion in z for one numerator
+// degree of freedom, else the cube-root normal approximation.
+double search_guess(double p, int df1, int df2)
+{
+    if (df1 == 1) {
+        double t;
+        if (df2 == 1) {
+            t = 1.0 / std::tan(0.5 * p * 3.141592653589793);
+        } else if (df2 == 2) {
+            t = std::sqrt(2.0 * (1.0 - p) * (1.0 - p) / (p * (2.0 - p)));
+        } else {
+            double z = -normal_guess(0.5 * p), z2 = z * z, v = df2;
+            t = z + z * (z2 + 1.0) / (4.0 * v) +
+                z * ((5.0 * z2 + 16.0) * z2 + 3.0) / (96.0 * v * v) +
+                z * (((3.0 * z2 + 19.0) * z2 + 17.0) * z2 - 15.0) / (384.0 * v * v * v);
+        }
+        return t * t;
+    }
+    double z = -normal_guess(p);
+    double a = 2.0 / (9.0 * df1), b = 2.0 / (9.0 * df2);
+    double qa = (1.0 - b) * (1.0 - b) - z * z * b;
+    double qb = -2.0 * (1.0 - a) * (1.0 - b);
+    double qc = (1.0 - a) * (1.0 - a) - z * z * a;
+    double disc = qb * qb - 4.0 * qa * qc;
+    if (!(qa > 0.0) || !(disc >= 0.0))
+        return 1.0;
+    double y = (-qb + (z >= 0.0 ? 1.0 : -1.0) * std::sqrt(disc)) / (2.0 * qa);
+    return y > 0.0 ? y * y * y : 1.0;
+}
+
+// first_search_literal's answer from the replay: r keeps what was evaluated.
+double first_search(Replay *r, double p)
+{
+    const Search *s = static_cast<const Search *>(r->arg);
+    replay_root(r, p, search_guess(p, s->df1, s->df2), 0.0, F_MAX, F_EPSILON);
+    return replay_bisect(r, p, 0.0, F_MAX, 1.0 / p, F_EPSILON, true);
+}
+
+// Whether f_prob(x) >= p, decided from the evaluated series where that is
+// proven: above SMALLTAIL f_prob is the series itself.
+bool prob_at_least(const Replay *r, double x, double p)
+{
+    const Search *s = static_cast<const Search *>(r->arg);
+    if (x >= F_EPSILON && p >= SMALLTAIL && s->df1 >= 1 && s->df2 >= 1 &&
+        replay_side(r, x, p) > 0)
+        return true;
+    return f_prob(x, s->df1, s->df2) >= p;
+}
+
+// Whether f_prob(x) <= p, likewise. Where the series is below SMALLTAIL,
+// f_prob may be the incomplete beta value instead; the exact tail there is
+// below SMALLTAIL plus the series' error, and the beta value is far closer
+// to it than a factor of 2, so it is below any p of at least 2 SMALLTAIL.
+bool prob_at_most(const Replay *r, double x, double p)
+{
+    const Search *s = static_cast<const Search *>(r->arg);
+    if (x >= F_EPSILON && p >= 2.0 * SMALLTAIL && s->df1 >= 1 && s->df2 >= 1 &&
+        replay_side(r, x, p) < 0)
+        return true;
+    return f_prob(x, s->df1, s->df2) <= p;
+}
+
 // Whether the exact answer lies within the tolerance of F.
 bool within(double F, double p, int df1, int df2)
 {
@@ -294,6 +404,15 @@ bool within(double F, double p, int df1, int df2)
         return false;
     double tol = crit_tolerance(F);
     return f_prob(F - tol, df1, df2) >= p && f_prob(F + tol, df1, df2) <= p;
+}
+
+// within, decided from what the search evaluated where that is proven.
+bool within_known(const Replay *r, double F, double p)
+{
+    if (!(F < DBL_MAX))
+        return false;
+    double tol = crit_tolerance(F);
+    return prob_at_least(r, F - tol, p) && prob_at_most(r, F + tol, p);
 }
 
 // Bisection on f_prob over [low, high], first probe f, to a fraction of
@@ -355,26 +474,67 @@ double f_series_literal(double F, int df1, int df2)
     return series_literal(F, df1, df2);
 }
 
+namespace {
+double t_crit_beyond(double p, int df);
+}
+
+double f_crit_literal(double p, int df1, int df2)
+{
+    if (p <= 0.0 || p >= 1.0)
+        return 0.0;
+    double f = first_search_literal(p, df1, df2);
+    if (within(f, p, df1, df2))
+        return f;
+    return exact_search(p, df1, df2);
+}
+
 double f_crit(double p, int df1, int df2)
 {
     if (p <= 0.0 || p >= 1.0)
         return 0.0;
     // An answer already within the tolerance stays exactly as it was.
-    double f = first_search(p, df1, df2);
-    if (within(f, p, df1, df2))
+    Search s;
+    Replay r;
+    search_start(&s, &r, df1, df2);
+    double f = first_search(&r, p);
+    if (within_known(&r, f, p))
         return f;
     return exact_search(p, df1, df2);
+}
+
+double t_crit_literal(double p, int df)
+{
+    if (p <= 0.0 || p >= 1.0)
+        return 0.0;
+    double t = std::sqrt(first_search_literal(p, 1, df));
+    double tol = crit_tolerance(t);
+    if (t < DBL_MAX && f_prob((t - tol) * (t - tol), 1, df) >= p &&
+        f_prob((t + tol) * (t + tol), 1, df) <= p)
+        return t;
+    return t_crit_beyond(p, df);
 }
 
 double t_crit(double p, int df)
 {
     if (p <= 0.0 || p >= 1.0)
         return 0.0;
-    double t = std::sqrt(first_search(p, 1, df));
+    Search s;
+    Replay r;
+    search_start(&s, &r, 1, df);
+    double t = std::sqrt(first_search(&r, p));
     double tol = crit_tolerance(t);
-    if (t < DBL_MAX && f_prob((t - tol) * (t - tol), 1, df) >= p &&
-        f_prob((t + tol) * (t + tol), 1, df) <= p)
+    if (t < DBL_MAX && prob_at_least(&r, (t - tol) * (t - tol), p) &&
+        prob_at_most(&r, (t + tol) * (t + tol), p))
         return t;
+    return t_crit_beyond(p, df);
+}
+
+namespace {
+
+// t where the first search was out: the exact search, then t itself.
+double t_crit_beyond(double p, int df)
+{
+    double t;
     double F = exact_search(p, 1, df);
     if (F < DBL_MAX) {
         // F is within its tolerance; the square root can stretch that
@@ -411,5 +571,7 @@ double t_crit(double p, int df)
     }
     return t;
 }
+
+}  // namespace
 
 }  // namespace suite

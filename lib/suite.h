@@ -209,9 +209,42 @@ double normal_prob(double z);
 double normal_poly_prob(double z);
 // The z with normal_prob(z) = p, to 0.000001; 0.0 unless 0 < p < 1.
 double normal_crit(double p);
+// An approximate z with lower tail p (relative error about 1e-9), for
+// starting points of searches only; -40 or 40 outside 0 < p < 1.
+double normal_guess(double p);
 // How close a critical value v of any distribution must come to the exact
 // one: 0.000001, or a unit in its ninth significant digit above 1000.
 double crit_tolerance(double v);
+
+// ---- replay: a bisection's answer from few evaluations ---------------------
+// What is known of a decreasing upper tail that a bisection inverts: the
+// function as the bisection evaluates it, a bound on its distance from a
+// decreasing function at each x, and about its density (for steps only).
+const int REPLAY_POINTS = 64;
+extern long ReplayEvaluations;  // tail evaluations of every replay so far
+struct Replay {
+    double (*tail)(double x, const void *arg);
+    double (*error)(double x, const void *arg);
+    double (*density)(double x, const void *arg);
+    const void *arg;
+    int count;        // points evaluated and kept
+    int evaluations;  // calls of tail
+    double x[REPLAY_POINTS], lower[REPLAY_POINTS], upper[REPLAY_POINTS];
+};
+void replay_start(Replay *r, double (*tail)(double, const void *),
+                  double (*error)(double, const void *),
+                  double (*density)(double, const void *), const void *arg);
+// 1 when tail(x) >= level is proven by the points evaluated, -1 when
+// tail(x) < level is, 0 when neither.
+int replay_side(const Replay *r, double x, double level);
+// Finds the root of tail(x) = p in (low, high) from a guess and places
+// proven brackets around it, closer than width.
+void replay_root(Replay *r, double p, double guess, double low, double high, double width);
+// The bisection "while (high - low > width) { tail(v) < p ? high = v : low =
+// v; v = (high + low) * 0.5; stop if v is low or high }" (with |high - low|
+// when absolute), its result bit for bit, evaluating only undecided midpoints.
+double replay_bisect(Replay *r, double p, double low, double high, double v, double width,
+                     bool absolute);
 
 // ---- chisq: chi-square distribution ----------------------------------------
 
@@ -220,6 +253,9 @@ double chisq_prob(double x, int df);
 // The x with chisq_prob(x, df) = p, to 0.000001 (to a unit in the ninth
 // significant digit above 1000); 99999.0 for p <= 0, 0.0 for p >= 1.
 double chisq_crit(double p, int df);
+// chisq_crit with every probe of the first search evaluated: the reference
+// the replayed search must match bit for bit.
+double chisq_crit_literal(double p, int df);
 // The series behind chisq_prob and the searches (before its check against
 // the exact tail), and the same series evaluated term by term as written:
 // the two return the same double for every x and df.
@@ -241,6 +277,10 @@ double f_crit(double p, int df1, int df2);
 // p: the root of f_crit(p, 1, df), searched for directly where that root
 // would lose the tolerance (t below 0.3) or overflow.
 double t_crit(double p, int df);
+// f_crit and t_crit with every probe of the first search evaluated: the
+// reference the replayed search must match bit for bit.
+double f_crit_literal(double p, int df1, int df2);
+double t_crit_literal(double p, int df);
 // The finite series behind f_prob and the searches, and the same series
 // renormalising its running term at every step: the two return the same
 // double for every F, df1 and df2.

@@ -106,6 +106,36 @@ double normal_crit(double p)
     return p > 0.5 ? -zq : zq;
 }
 
+double normal_guess(double p)
+{
+    // A rational approximation good to about 1e-9 relative, in three pieces.
+    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,
+                               -2.759285104469687e+02, 1.383577518672690e+02,
+                               -3.066479806614716e+01, 2.506628277459239e+00};
+    static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02,
+                               -1.556989798598866e+02, 6.680131188771972e+01,
+                               -1.328068155288572e+01};
+    static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01,
+                               -2.400758277161838e+00, -2.549732539343734e+00,
+                               4.374664141464968e+00,  2.938163982698783e+00};
+    static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01,
+                               2.445134137142996e+00, 3.754408661907416e+00};
+    const double split = 0.02425;
+    if (!(p > 0.0))
+        return ZLOWEST;
+    if (!(p < 1.0))
+        return -ZLOWEST;
+    if (p < split || p > 1.0 - split) {
+        double q = std::sqrt(-2.0 * std::log(p < split ? p : 1.0 - p));
+        double z = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+                   ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1.0);
+        return p < split ? z : -z;
+    }
+    double q = p - 0.5, r = q * q;
+    return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+           (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1.0);
+}
+
 double crit_tolerance(double v)
 {
     if (v < 1000.0)

@@ -1,0 +1,167 @@
+// Module replay: a bisection's answer from a handful of probability
+// evaluations. A few safeguarded Newton steps find the root of the very
+// function the bisection evaluates; the bisection is then run again with the
+// same arithmetic, each midpoint decided from points already evaluated, and
+// evaluated itself only when it lies too close to the root to decide.
+//
+// A midpoint x is decided without evaluating it when an evaluated point
+// proves the side: the caller bounds |tail(x) - T(x)| by error(x), for a
+// decreasing function T (the true tail, with whatever exact steps the
+// computed one takes); so for y >= x, tail(x) >= T(x) - error(x) >=
+// T(y) - error(x) >= tail(y) - error(y) - error(x), and for y <= x
+// tail(x) <= tail(y) + error(y) + error(x). Only the error bounds make a
+// decision: a poor root estimate costs evaluations, never a changed answer.
+#include <cmath>
+
+#include "suite.h"
+
+namespace suite {
+
+long ReplayEvaluations = 0;
+
+namespace {
+
+// Newton steps before the search goes on with what it has.
+const int ROOT_STEPS = 12;
+// Tries at placing a proven bracket on each side of the estimate.
+const int BRACKET_TRIES = 6;
+
+// Records x and its tail as bounds of the true tail.
+double evaluate(Replay *r, double x)
+{
+    double v = r->tail(x, r->arg);
+    r->evaluations++;
+    ReplayEvaluations++;
+    double e = r->error(x, r->arg);
+    int i = r->count < REPLAY_POINTS ? r->count++ : REPLAY_POINTS - 1;
+    r->x[i] = x;
+    r->lower[i] = v - e;
+    r->upper[i] = v + e;
+    return v;
+}
+
+// The Newton estimate from x with tail v and the density it used; false
+// when there is none.
+bool newton(const Replay *r, double x, double v, double p, double *estimate, double *density)
+{
+    double d = r->density(x, r->arg);
+    if (!(d > 0.0) || !std::isfinite(v))
+        return false;
+    double e = x + (v - p) / d;
+    if (!std::isfinite(e))
+        return false;
+    *estimate = e;
+    *density = d;
+    return true;
+}
+
+}  // namespace
+
+void replay_start(Replay *r, double (*tail)(double, const void *),
+                  double (*error)(double, const void *),
+                  double (*density)(double, const void *), const void *arg)
+{
+    r->tail = tail;
+    r->error = error;
+    r->density = density;
+    r->arg = arg;
+    r->count = 0;
+    r->evaluations = 0;
+}
+
+int replay_side(const Replay *r, double x, double level)
+{
+    double e = r->error(x, r->arg);
+    for (int i = 0; i < r->count; i++) {
+        if (r->x[i] >= x && r->lower[i] - e >= level)
+            return 1;
+        if (r->x[i] <= x && r->upper[i] + e < level)
+            return -1;
+    }
+    return 0;
+}
+
+void replay_root(Replay *r, double p, double guess, double low, double high, double width)
+{
+    // Newton steps inside the interval the evaluated signs leave open.
+    double lo = low, hi = high;
+    double x = guess > low && guess < high ? guess : low * 0.5 + high * 0.5;
+    double estimate = x, step = high - low, d = 0.0;
+    for (int i = 0; i < ROOT_STEPS; i++) {
+        double v = evaluate(r, x);
+        if (v >= p)
+            lo = x > lo ? x : lo;
+        else if (v < p)
+            hi = x < hi ? x : hi;
+        else
+            return;
+        if (v == p) {
+            estimate = x;
+            step = 0.0;
+            break;
+        }
+        bool stepped = newton(r, x, v, p, &estimate, &d);
+        if (stepped && estimate >= hi && hi == high && x < high)
+            estimate = high;  // the root may lie beyond: one point there decides it
+        else if (!stepped || !(estimate > lo && estimate < hi))
+            estimate = lo > 0.0 && hi > 4.0 * lo ? std::sqrt(lo) * std::sqrt(hi) : lo * 0.5 + hi * 0.5;
+        step = std::fabs(estimate - x);
+        if (step <= width * 0x1p-4)
+            break;
+        x = estimate;
+        // Close to the root the next point is set off to the side the last
+        // one was not on, beyond what the error bounds can bridge: a Newton
+        // point and a bracket at once.
+        if (step <= width * 4.0 && d > 0.0) {
+            double off = 3.0 * r->error(estimate, r->arg) / d + width * 0x1p-7;
+            x = v >= p ? estimate + off : estimate - off;
+            if (!(x > lo && x < hi))
+                x = estimate;
+        }
+    }
+    // Proven brackets close around the estimate: a midpoint between them is
+    // evaluated, every other one decided. They must lie where the tail is
+    // further from p than the error bounds of both points can bridge.
+    double reach = step + width * 0x1p-6;
+    if (d > 0.0)
+        reach += 3.0 * r->error(estimate, r->arg) / d;
+    for (int i = 0; i < BRACKET_TRIES; i++) {
+        bool below = replay_side(r, estimate - reach, p) > 0;
+        bool above = replay_side(r, estimate + reach, p) < 0;
+        if (below && above)
+            return;
+        if (!below && estimate - reach > low) {
+            double y = estimate - reach;
+            double v = evaluate(r, y);
+            if (v < p && newton(r, y, v, p, &estimate, &d))
+                continue;
+        }
+        if (!above && estimate + reach < high) {
+            double y = estimate + reach;
+            double v = evaluate(r, y);
+            if (v >= p && newton(r, y, v, p, &estimate, &d))
+                continue;
+        }
+        reach *= 8.0;
+    }
+}
+
+double replay_bisect(Replay *r, double p, double low, double high, double v, double width,
+                     bool absolute)
+{
+    while ((absolute ? std::fabs(high - low) : high - low) > width) {
+        int side = replay_side(r, v, p);
+        if (side == 0)
+            side = evaluate(r, v) < p ? -1 : 1;
+        if (side < 0)
+            high = v;
+        else
+            low = v;
+        v = (high + low) * 0.5;
+        if (v == low || v == high)
+            break;
+    }
+    return v;
+}
+
+}  // namespace suite

@@ -1,0 +1,269 @@
+// Critical values found by root finding and a replay of the bisection
+// against the bisection with every probe evaluated: each answer must be the
+// same double, bit for bit, for every probability a random draw can take
+// (k / 32768), over degrees of freedom up to 32767, and for every
+// critical-value request of the benchmark's 100,000-line mixed workload.
+// CRIT_SWEEP=full in the environment widens every sweep to all of it.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "suite.h"
+
+using namespace suite;
+
+namespace {
+
+bool same(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+const int DFMAX = 32767;
+const int DRAWS = 32768;
+
+bool full()
+{
+    const char *s = std::getenv("CRIT_SWEEP");
+    return s != nullptr && std::strcmp(s, "full") == 0;
+}
+
+// Under the sanitizers every evaluation costs many times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int THIN = 8;
+#else
+constexpr int THIN = 1;
+#endif
+
+// The stride of a sweep of draws whose literal search costs about cost
+// terms a probe: every draw where that is cheap.
+int draw_stride(int cost)
+{
+    if (full())
+        return 1;
+    int s = cost <= 64 ? 1 : cost <= 1024 ? 13 : 127;
+    return s * THIN;
+}
+
+struct Checked {
+    long cases = 0, differ = 0;
+    std::string first;
+};
+
+void check(Checked *c, const char *what, double fast, double literal, int d1, int d2, double p)
+{
+    c->cases++;
+    if (!same(fast, literal)) {
+        if (c->differ++ == 0) {
+            char buf[200];
+            snprintf(buf, sizeof buf, "%s df %d %d p %.17g: %.17g, literal %.17g", what, d1, d2,
+                     p, fast, literal);
+            c->first = buf;
+        }
+    }
+}
+
+TEST(CritSameness, EveryDrawOverChosenDegreesOfFreedom)
+{
+    const int dfs[] = {1, 2, 3, 4, 5, 7, 10, 19, 20, 39, 40, 41, 60, 121, 1000, 4097, 32766, DFMAX};
+    Checked c;
+    for (int df : dfs) {
+        int stride = draw_stride(df / 2);
+        for (int k = 1; k < DRAWS; k += stride) {
+            double p = static_cast<double>(k) / DRAWS;
+            check(&c, "t", t_crit(p, df), t_crit_literal(p, df), 1, df, p);
+            check(&c, "chi-square", chisq_crit(p, df), chisq_crit_literal(p, df), df, 0, p);
+        }
+        // The last draw and the first, whatever the stride.
+        for (int k : {DRAWS - 1, 1, 2}) {
+            double p = static_cast<double>(k) / DRAWS;
+            check(&c, "t", t_crit(p, df), t_crit_literal(p, df), 1, df, p);
+            check(&c, "chi-square", chisq_crit(p, df), chisq_crit_literal(p, df), df, 0, p);
+        }
+    }
+    EXPECT_EQ(c.differ, 0) << c.first;
+    EXPECT_GT(c.cases, 100000 / THIN);
+}
+
+TEST(CritSameness, EveryDrawOverPairsOfDegreesOfFreedom)
+{
+    const int dfs[] = {1, 2, 3, 4, 5, 10, 30, 120, 1001, DFMAX};
+    Checked c;
+    for (int d1 : dfs)
+        for (int d2 : dfs) {
+            int stride = draw_stride((d1 + d2) / 2) * 8;
+            for (int k = 1 + (d1 + d2) % stride; k < DRAWS; k += stride) {
+                double p = static_cast<double>(k) / DRAWS;
+                check(&c, "F", f_crit(p, d1, d2), f_crit_literal(p, d1, d2), d1, d2, p);
+            }
+            double p = 1.0 / DRAWS;
+            check(&c, "F", f_crit(p, d1, d2), f_crit_literal(p, d1, d2), d1, d2, p);
+        }
+    EXPECT_EQ(c.differ, 0) << c.first;
+}
+
+// Degrees of freedom 1 to 32767 at the probabilities where the searches
+// behave differently: the ends of the draws, the usual levels, the middle.
+TEST(CritSameness, EveryDegreeOfFreedom)
+{
+    const double ps[] = {1.0 / DRAWS, 0.001, 0.01, 0.05, 0.5, 0.95, 1.0 - 1.0 / DRAWS};
+    Checked c;
+    int dense = full() ? DFMAX : 300 / THIN;
+    int step = full() ? 1 : 401 * THIN;
+    std::vector<int> dfs;
+    for (int df = 1; df <= DFMAX; df += df < dense ? 1 : step)
+        dfs.push_back(df);
+    dfs.push_back(DFMAX - 1);
+    dfs.push_back(DFMAX);
+    for (int df : dfs)
+        for (double p : ps) {
+            check(&c, "t", t_crit(p, df), t_crit_literal(p, df), 1, df, p);
+            check(&c, "chi-square", chisq_crit(p, df), chisq_crit_literal(p, df), df, 0, p);
+            check(&c, "F", f_crit(p, df, df), f_crit_literal(p, df, df), df, df, p);
+            check(&c, "F", f_crit(p, df, 5), f_crit_literal(p, df, 5), df, 5, p);
+        }
+    EXPECT_EQ(c.differ, 0) << c.first;
+}
+
+// Probabilities beyond the draws, where the searches run to the ends of
+// their intervals or fall back to the exact search.
+TEST(CritSameness, FarTailsAndEnds)
+{
+    const double ps[] = {1e-300, 1e-100, 1e-15, 1e-9, 1e-6, 0.999999, 1.0 - 1e-12,
+                         0.3, 0.7};
+    const int dfs[] = {1, 2, 3, 10, 60, 1000, DFMAX};
+    Checked c;
+    for (double p : ps)
+        for (int df : dfs) {
+            check(&c, "t", t_crit(p, df), t_crit_literal(p, df), 1, df, p);
+            check(&c, "chi-square", chisq_crit(p, df), chisq_crit_literal(p, df), df, 0, p);
+            for (int d2 : {1, 2, 7, 1000})
+                check(&c, "F", f_crit(p, df, d2), f_crit_literal(p, df, d2), df, d2, p);
+        }
+    EXPECT_EQ(c.differ, 0) << c.first;
+}
+
+// ---- the benchmark's workload, request by request ----
+// The same generator as bench/workloads.py (splitmix64 from a fixed seed),
+// so the same requests: p is what tailcalc reads from the word.
+struct Rng {
+    uint64_t state;
+    uint64_t next()
+    {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    double uniform() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+};
+
+double probability(Rng *rng, std::string *word)
+{
+    char buf[32];
+    if (rng->below(10) == 0) {
+        int s = rng->between(2, 1000);
+        int r = rng->between(1, s - 1);
+        snprintf(buf, sizeof buf, "%d/%d", r, s);
+        *word = buf;
+        return static_cast<double>(r) / s;
+    }
+    snprintf(buf, sizeof buf, "0.%04d", rng->between(1, 9999));
+    *word = buf;
+    return std::atof(buf);
+}
+
+TEST(CritSameness, EveryCriticalValueOfTheMixedWorkload)
+{
+    const int count = 100000;
+    Rng rng{20261213};
+    std::vector<int> kinds;
+    for (int k = 0; k < 10; k++)
+        for (int i = 0; i < count / 10; i++)
+            kinds.push_back(k);
+    for (int i = count - 1; i > 0; i--) {
+        int j = rng.below(i + 1);
+        std::swap(kinds[i], kinds[j]);
+    }
+    // When the benchmark's file is at hand, the requests must be its own.
+    std::string path = __FILE__;
+    path = path.substr(0, path.find_last_of('/') + 1) + "../../bench/work/v1-requests100k.txt";
+    FILE *f = std::fopen(path.c_str(), "r");
+    Checked c;
+    int requests = 0;
+    long matched = 0;
+    char line[128];
+    for (int kind : kinds) {
+        std::string word, text;
+        char buf[128];
+        double p = 0.0;
+        int d1 = 0, d2 = 0;
+        switch (kind) {
+        case 0: case 2: case 4: case 6:
+            if (kind != 0)
+                d1 = rng.between(1, kind == 6 ? 20 : 60);
+            if (kind == 6)
+                d2 = rng.between(1, 120);
+            rng.uniform();
+            break;
+        case 1:
+            p = probability(&rng, &word);
+            text = "c z " + word;
+            break;
+        case 3: case 5:
+            d1 = rng.between(1, 60);
+            p = probability(&rng, &word);
+            snprintf(buf, sizeof buf, "c %c %d %s", kind == 3 ? 't' : 'x', d1, word.c_str());
+            text = buf;
+            break;
+        case 7:
+            d1 = rng.between(1, 20);
+            d2 = rng.between(1, 120);
+            p = probability(&rng, &word);
+            snprintf(buf, sizeof buf, "c f %d %d %s", d1, d2, word.c_str());
+            text = buf;
+            break;
+        default: {
+            int n = rng.between(1, 500);
+            int s = rng.between(2, 100);
+            rng.between(1, s - 1);
+            (void)n;
+            if (kind == 8)
+                rng.uniform();
+            else
+                probability(&rng, &word);
+        }
+        }
+        if (f != nullptr && std::fgets(line, sizeof line, f) != nullptr && !text.empty()) {
+            line[std::strcspn(line, "\n")] = '\0';
+            EXPECT_EQ(text, line);
+            matched++;
+        }
+        if (kind == 3) {
+            check(&c, "t", t_crit(p, d1), t_crit_literal(p, d1), 1, d1, p);
+            requests++;
+        } else if (kind == 5) {
+            check(&c, "chi-square", chisq_crit(p, d1), chisq_crit_literal(p, d1), d1, 0, p);
+            requests++;
+        } else if (kind == 7) {
+            check(&c, "F", f_crit(p, d1, d2), f_crit_literal(p, d1, d2), d1, d2, p);
+            requests++;
+        }
+    }
+    if (f != nullptr) {
+        std::fclose(f);
+        EXPECT_EQ(matched, 40000);
+    }
+    EXPECT_EQ(requests, 30000);
+    EXPECT_EQ(c.differ, 0) << c.first;
+}
+
+}  // namespace
