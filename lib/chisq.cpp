@@ -285,6 +285,11 @@ const double GAMMA_SLACK = 2e-9;
 struct Search {
     int df;
     double logfront;  // log of the density's constant factor
+    // Parts of the error bound that depend on df alone.
+    double terms;     // n
+    double opening;   // of the normal polynomial, for odd df
+    double big;       // L
+    double logsum;    // n (L + ln(n + 1))
 };
 
 double search_tail(double x, const void *arg)
@@ -309,21 +314,20 @@ double search_tail(double x, const void *arg)
 //   tail is at most 1.
 double search_error(double x, const void *arg)
 {
-    int df = static_cast<const Search *>(arg)->df;
+    const Search *s = static_cast<const Search *>(arg);
     const double unit = 0x1p-53;
-    double n = df > 2 ? 0.5 * (df - 1) : 0.0;
+    double n = s->terms;
     double a = 0.5 * x;
-    double e = (n + 2.0 * a + 8.0) * 2.0 * unit;
-    if (df % 2)
-        e += 2.0 * 2.0 * NPOLY_ERROR;
-    if (a > BIGX && df % 2 == 0)
-        e += std::exp(-BIGX);  // e^-a, taken as 0
-    if (a > BIGX && df > 2) {
-        double big = (n + 1.0) * std::log(n + 1.0) + 1.0;
-        double terms = std::fmin(n, 0.5 * std::sqrt(a) + 2.0);
-        e += terms * std::exp(-BIGX) * 1.000001;
-        e += (n * (big + std::log(n + 1.0)) + 4.0 * (std::log(a) * (n + 1.0) + a + big) +
-              n + 4.0) * 2.0 * unit;
+    double e = (n + 2.0 * a + 8.0) * 2.0 * unit + s->opening;
+    if (a > BIGX) {
+        if (s->df % 2 == 0)
+            e += std::exp(-BIGX);  // e^-a, taken as 0
+        if (s->df > 2) {
+            // ln a is below (ilogb(a) + 1) ln 2, which costs no logarithm.
+            double loga = (std::ilogb(a) + 1.0) * 0.6931471805599453;
+            e += std::fmin(n, 0.5 * std::sqrt(a) + 2.0) * std::exp(-BIGX) * 1.000001;
+            e += (s->logsum + 4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * unit;
+        }
     }
     return e;
 }
@@ -338,6 +342,11 @@ void search_start(Search *s, Replay *r, int df)
 {
     s->df = df;
     s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
+    double n = df > 2 ? 0.5 * (df - 1) : 0.0;
+    s->terms = n;
+    s->opening = df % 2 ? 2.0 * 2.0 * NPOLY_ERROR : 0.0;
+    s->big = (n + 1.0) * std::log(n + 1.0) + 1.0;
+    s->logsum = n * (s->big + std::log(n + 1.0));
     replay_start(r, search_tail, search_error, search_density, s);
 }
 
