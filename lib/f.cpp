@@ -287,19 +287,37 @@ double first_search_literal(double p, int df1, int df2)
     return f;
 }
 
-// What the first search inverts: the series, taken as 1 below a ratio of
-// F_EPSILON, with its error bound and density.
+// What a search inverts: the first search the series, taken as 1 below a
+// ratio of F_EPSILON; the exact searches f_prob itself, in F or in t (whose
+// F is t * t); with its error bound and density.
 struct Search {
     int df1, df2;
     double logfront;  // log of the density's constant factor
     double error;
+    bool full;        // f_prob, not the first search's series
+    bool squared;     // the variable is t
 };
 
-double search_tail(double F, const void *arg)
+double search_tail(double x, const void *arg)
 {
     const Search *s = static_cast<const Search *>(arg);
+    double F = s->squared ? x * x : x;
+    if (s->full)
+        return f_prob(F, s->df1, s->df2);
     return F < F_EPSILON ? 1.0 : series_prob(F, s->df1, s->df2);
 }
+
+// The incomplete beta form of the tail is far cheaper than the series of a
+// few hundred terms and more. Its relative error is the prefactor's: an
+// exponent of five parts, each below 6e5 where a degree of freedom is at
+// most 32767 (the three log-gammas, a ln x and b ln(1 - x)), each rounded a
+// few times, so within about 1e-15 * 6e5 * 10 = 6e-9 of its exact value,
+// plus the continued fraction's 1e-16 per step; where it is formed as
+// 1 - (the lower tail) that error is the lower tail's and the tail is above
+// one half. It was measured at below 1e-10 against 32-digit values (the
+// tails reference test); this bound is far above both.
+const double BETA_RELERROR = 1e-8;
+const int EXACT_MIN_DF = 400;
 
 // The series against the exact tail. Every quantity the two loops form is
 // a product of at most 4 roundings per step onto the running term, carried
@@ -310,29 +328,59 @@ double search_tail(double F, const void *arg)
 // at most 2^-53. With the opening term, the clamp and 1 - p the whole stays
 // below (4 (df1 + df2) + 16) 2^-53; twice that is the bound used. The
 // rounding of w and z is no departure: it is monotone in F. Below F_EPSILON
-// the search takes the tail as exactly 1.
-double search_error(double F, const void *arg)
-{
-    return F < F_EPSILON ? 0.0 : static_cast<const Search *>(arg)->error;
-}
-
-double search_density(double F, const void *arg)
+// the first search takes the tail as exactly 1. f_prob is the series, or
+// below SMALLTAIL possibly the incomplete beta value, within BETA_RELERROR
+// of a tail below SMALLTAIL plus the series' error.
+double search_error(double x, const void *arg)
 {
     const Search *s = static_cast<const Search *>(arg);
-    double h1 = 0.5 * s->df1, h2 = 0.5 * s->df2;
-    return std::exp(s->logfront + (h1 - 1.0) * std::log(F) -
-                    (h1 + h2) * std::log1p(F * s->df1 / s->df2));
+    double F = s->squared ? x * x : x;
+    if (s->full)
+        return F > 0.0 ? s->error + 2.0 * BETA_RELERROR * SMALLTAIL : 0.0;
+    return F < F_EPSILON ? 0.0 : s->error;
 }
 
-void search_start(Search *s, Replay *r, int df1, int df2)
+
+bool search_exact(double x, const void *arg, double *lower, double *upper)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    double F = s->squared ? x * x : x;
+    if (!(F > 0.0) || (!s->full && F < F_EPSILON)) {
+        *lower = *upper = 1.0;
+        return true;
+    }
+    double q = f_tail_exact(F, s->df1, s->df2);
+    if (!(q >= 0.0 && q <= 1.0))
+        return false;
+    *lower = q - BETA_RELERROR * q;
+    *upper = q + BETA_RELERROR * q;
+    return true;
+}
+
+double search_density(double x, const void *arg)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    double F = s->squared ? x * x : x;
+    double h1 = 0.5 * s->df1, h2 = 0.5 * s->df2;
+    double d = std::exp(s->logfront + (h1 - 1.0) * std::log(F) -
+                        (h1 + h2) * std::log1p(F * s->df1 / s->df2));
+    return s->squared ? 2.0 * x * d : d;
+}
+
+void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
+                  bool squared = false)
 {
     s->df1 = df1;
     s->df2 = df2;
+    s->full = full;
+    s->squared = squared;
     double h1 = 0.5 * df1, h2 = 0.5 * df2;
     s->logfront = h1 * std::log(static_cast<double>(df1) / df2) -
                   (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2));
     s->error = (8.0 * (static_cast<double>(df1) + df2) + 32.0) * 0x1p-53;
     replay_start(r, search_tail, search_error, search_density, s);
+    if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF)
+        r->exact = search_exact;
 }
 
 // A starting F for the upper tail p: t's expansion in z for one numerator
@@ -432,23 +480,55 @@ double bisect(double p, int df1, int df2, double low, double high, double f)
     return f;
 }
 
-// The critical F by f_prob. The top of the interval grows by F_GROW until
-// the tail there is below p; an answer beyond the largest double is given
-// as the largest double.
-double exact_search(double p, int df1, int df2)
+// The top of exact_search's interval: grown by F_GROW until the tail there
+// is below p; false with *high the largest double where even that is not.
+bool exact_top(double p, int df1, int df2, double *low, double *high)
 {
-    double low = 0.0, high = F_MAX;
-    while (f_prob(high, df1, df2) >= p) {
-        low = high;
-        if (high >= DBL_MAX / F_GROW) {
-            high = DBL_MAX;
-            if (f_prob(high, df1, df2) >= p)
-                return DBL_MAX;
-            break;
+    *low = 0.0;
+    *high = F_MAX;
+    while (f_prob(*high, df1, df2) >= p) {
+        *low = *high;
+        if (*high >= DBL_MAX / F_GROW) {
+            *high = DBL_MAX;
+            return f_prob(*high, df1, df2) < p;
         }
-        high *= F_GROW;
+        *high *= F_GROW;
     }
+    return true;
+}
+
+// The critical F by f_prob. An answer beyond the largest double is given
+// as the largest double.
+double exact_search_literal(double p, int df1, int df2)
+{
+    double low, high;
+    if (!exact_top(p, df1, df2, &low, &high))
+        return DBL_MAX;
     return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5);
+}
+
+// exact_search_literal's answer from a replay, starting from a guess.
+double exact_search(double p, int df1, int df2, double guess)
+{
+    double low, high;
+    if (!exact_top(p, df1, df2, &low, &high))
+        return DBL_MAX;
+    Search s;
+    Replay r;
+    search_start(&s, &r, df1, df2, true);
+    double width = FINER * crit_tolerance(guess > low ? guess : low);
+    replay_root(&r, p, guess, low, high, width);
+    double f = low * 0.5 + high * 0.5;
+    while (high - low > FINER * crit_tolerance(low)) {
+        if (replay_decide(&r, f, p) < 0)
+            high = f;
+        else
+            low = f;
+        f = low * 0.5 + high * 0.5;
+        if (f == low || f == high)
+            break;
+    }
+    return f;
 }
 
 }  // namespace
@@ -464,6 +544,13 @@ double f_prob(double F, int df1, int df2)
     return std::fabs(s - q) <= TAILRELERR * q ? s : q;
 }
 
+double f_tail_exact(double F, int df1, int df2)
+{
+    if (!(F > 0.0) || df1 < 1 || df2 < 1)
+        return 1.0;
+    return beta_tail(std::log(static_cast<double>(df2) / df1) - std::log(F), df1, df2);
+}
+
 double f_series(double F, int df1, int df2)
 {
     return series_prob(F, df1, df2);
@@ -475,7 +562,7 @@ double f_series_literal(double F, int df1, int df2)
 }
 
 namespace {
-double t_crit_beyond(double p, int df);
+double t_crit_beyond(double p, int df, bool literal, double guess);
 }
 
 double f_crit_literal(double p, int df1, int df2)
@@ -485,7 +572,7 @@ double f_crit_literal(double p, int df1, int df2)
     double f = first_search_literal(p, df1, df2);
     if (within(f, p, df1, df2))
         return f;
-    return exact_search(p, df1, df2);
+    return exact_search_literal(p, df1, df2);
 }
 
 double f_crit(double p, int df1, int df2)
@@ -499,7 +586,7 @@ double f_crit(double p, int df1, int df2)
     double f = first_search(&r, p);
     if (within_known(&r, f, p))
         return f;
-    return exact_search(p, df1, df2);
+    return exact_search(p, df1, df2, f);
 }
 
 double t_crit_literal(double p, int df)
@@ -511,7 +598,7 @@ double t_crit_literal(double p, int df)
     if (t < DBL_MAX && f_prob((t - tol) * (t - tol), 1, df) >= p &&
         f_prob((t + tol) * (t + tol), 1, df) <= p)
         return t;
-    return t_crit_beyond(p, df);
+    return t_crit_beyond(p, df, true, 0.0);
 }
 
 double t_crit(double p, int df)
@@ -526,24 +613,31 @@ double t_crit(double p, int df)
     if (t < DBL_MAX && prob_at_least(&r, (t - tol) * (t - tol), p) &&
         prob_at_most(&r, (t + tol) * (t + tol), p))
         return t;
-    return t_crit_beyond(p, df);
+    return t_crit_beyond(p, df, false, t * t);
 }
 
 namespace {
 
-// t where the first search was out: the exact search, then t itself.
-double t_crit_beyond(double p, int df)
+// t where the first search was out: the exact search, then t itself; each
+// replayed from the guess unless literal.
+double t_crit_beyond(double p, int df, bool literal, double guess)
 {
     double t;
-    double F = exact_search(p, 1, df);
+    double F = literal ? exact_search_literal(p, 1, df) : exact_search(p, 1, df, guess);
     if (F < DBL_MAX) {
         // F is within its tolerance; the square root can stretch that
         // (by 1 / (2t)), so t is searched for again around it.
         double low = std::sqrt(std::fmax(0.0, F - 2.0 * crit_tolerance(F)));
         double high = std::sqrt(F + 2.0 * crit_tolerance(F));
         t = std::sqrt(F);
+        Search s;
+        Replay r;
+        if (!literal) {
+            search_start(&s, &r, 1, df, true, true);
+            replay_root(&r, p, t, low, high, FINER * crit_tolerance(low));
+        }
         while (high - low > FINER * crit_tolerance(low)) {
-            if (f_prob(t * t, 1, df) < p)
+            if (literal ? f_prob(t * t, 1, df) < p : replay_decide(&r, t, p) < 0)
                 high = t;
             else
                 low = t;

@@ -9,8 +9,13 @@
 // decreasing function T (the true tail, with whatever exact steps the
 // computed one takes); so for y >= x, tail(x) >= T(x) - error(x) >=
 // T(y) - error(x) >= tail(y) - error(y) - error(x), and for y <= x
-// tail(x) <= tail(y) + error(y) + error(x). Only the error bounds make a
-// decision: a poor root estimate costs evaluations, never a changed answer.
+// tail(x) <= tail(y) + error(y) + error(x). Where T itself can be had
+// cheaply with a bound on its error (the incomplete beta function, say, for
+// a series of thousands of terms), its bounds serve as well: the root is
+// found and the brackets are placed on T, and the costly function is
+// evaluated only at midpoints that neither decides. Only the error bounds
+// make a decision: a poor root estimate costs evaluations, never a changed
+// answer.
 #include <cmath>
 
 #include "suite.h"
@@ -40,6 +45,20 @@ double evaluate(Replay *r, double x)
     return v;
 }
 
+// T at x from the cheap bounds where there are some, else from the tail
+// itself; either way x is kept as a point.
+double probe(Replay *r, double x)
+{
+    double lower, upper;
+    if (r->exact == nullptr || !r->exact(x, r->arg, &lower, &upper))
+        return evaluate(r, x);
+    int i = r->count < REPLAY_POINTS ? r->count++ : REPLAY_POINTS - 1;
+    r->x[i] = x;
+    r->lower[i] = lower;
+    r->upper[i] = upper;
+    return lower * 0.5 + upper * 0.5;
+}
+
 // The Newton estimate from x with tail v and the density it used; false
 // when there is none.
 bool newton(const Replay *r, double x, double v, double p, double *estimate, double *density)
@@ -65,6 +84,7 @@ void replay_start(Replay *r, double (*tail)(double, const void *),
     r->error = error;
     r->density = density;
     r->arg = arg;
+    r->exact = nullptr;
     r->count = 0;
     r->evaluations = 0;
 }
@@ -88,7 +108,7 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
     double x = guess > low && guess < high ? guess : low * 0.5 + high * 0.5;
     double estimate = x, step = high - low, d = 0.0;
     for (int i = 0; i < ROOT_STEPS; i++) {
-        double v = evaluate(r, x);
+        double v = probe(r, x);
         if (v >= p)
             lo = x > lo ? x : lo;
         else if (v < p)
@@ -123,8 +143,11 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
     // evaluated, every other one decided. They must lie where the tail is
     // further from p than the error bounds of both points can bridge.
     double reach = step + width * 0x1p-6;
-    if (d > 0.0)
-        reach += 3.0 * r->error(estimate, r->arg) / d;
+    if (d > 0.0 && r->count > 0) {
+        int last = r->count - 1;
+        double spread = (r->upper[last] - r->lower[last]) * 0.5;
+        reach += 3.0 * (r->error(estimate, r->arg) + spread) / d;
+    }
     for (int i = 0; i < BRACKET_TRIES; i++) {
         bool below = replay_side(r, estimate - reach, p) > 0;
         bool above = replay_side(r, estimate + reach, p) < 0;
@@ -132,13 +155,13 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
             return;
         if (!below && estimate - reach > low) {
             double y = estimate - reach;
-            double v = evaluate(r, y);
+            double v = probe(r, y);
             if (v < p && newton(r, y, v, p, &estimate, &d))
                 continue;
         }
         if (!above && estimate + reach < high) {
             double y = estimate + reach;
-            double v = evaluate(r, y);
+            double v = probe(r, y);
             if (v >= p && newton(r, y, v, p, &estimate, &d))
                 continue;
         }
@@ -146,14 +169,23 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
     }
 }
 
+int replay_decide(Replay *r, double x, double p)
+{
+    int side = replay_side(r, x, p);
+    if (side == 0 && r->exact != nullptr) {
+        probe(r, x);
+        side = replay_side(r, x, p);
+    }
+    if (side == 0)
+        side = evaluate(r, x) < p ? -1 : 1;
+    return side;
+}
+
 double replay_bisect(Replay *r, double p, double low, double high, double v, double width,
                      bool absolute)
 {
     while ((absolute ? std::fabs(high - low) : high - low) > width) {
-        int side = replay_side(r, v, p);
-        if (side == 0)
-            side = evaluate(r, v) < p ? -1 : 1;
-        if (side < 0)
+        if (replay_decide(r, v, p) < 0)
             high = v;
         else
             low = v;

@@ -219,13 +219,16 @@ double crit_tolerance(double v);
 // ---- replay: a bisection's answer from few evaluations ---------------------
 // What is known of a decreasing upper tail that a bisection inverts: the
 // function as the bisection evaluates it, a bound on its distance from a
-// decreasing function at each x, and about its density (for steps only).
+// decreasing function T at each x, and about its density (for steps only).
 const int REPLAY_POINTS = 64;
 extern long ReplayEvaluations;  // tail evaluations of every replay so far
 struct Replay {
     double (*tail)(double x, const void *arg);
     double (*error)(double x, const void *arg);
     double (*density)(double x, const void *arg);
+    // Optional, null by default: bounds on T(x) itself, cheaper than tail;
+    // false where it has none.
+    bool (*exact)(double x, const void *arg, double *lower, double *upper);
     const void *arg;
     int count;        // points evaluated and kept
     int evaluations;  // calls of tail
@@ -240,6 +243,9 @@ int replay_side(const Replay *r, double x, double level);
 // Finds the root of tail(x) = p in (low, high) from a guess and places
 // proven brackets around it, closer than width.
 void replay_root(Replay *r, double p, double guess, double low, double high, double width);
+// -1 when tail(x) < p, 1 when not (NaN included), from the points kept,
+// else from cheap bounds, else by evaluating tail(x).
+int replay_decide(Replay *r, double x, double p);
 // The bisection "while (high - low > width) { tail(v) < p ? high = v : low =
 // v; v = (high + low) * 0.5; stop if v is low or high }" (with |high - low|
 // when absolute), its result bit for bit, evaluating only undecided midpoints.
@@ -285,6 +291,9 @@ double t_crit_literal(double p, int df);
 // renormalising its running term at every step: the two return the same
 // double for every F, df1 and df2.
 double f_series(double F, int df1, int df2);
+// The upper tail by the incomplete beta function alone (relative error far
+// below 1e-8); 1.0 where f_prob is 1.0 by its arguments.
+double f_tail_exact(double F, int df1, int df2);
 double f_series_literal(double F, int df1, int df2);
 
 // ---- primes, prodlist: exact products of factorials -------------------------
