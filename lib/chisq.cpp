@@ -403,6 +403,14 @@ double chisq_prob(double x, int df)
     return std::fabs(s - q) <= TAILRELERR * q ? s : q;
 }
 
+double chisq_series_error(double x, int df)
+{
+    Search s;
+    Replay r;
+    search_start(&s, &r, df);
+    return search_error(x, &s);
+}
+
 double chisq_series(double x, int df)
 {
     return series_prob(x, df);

@@ -316,7 +316,6 @@ double search_tail(double x, const void *arg)
 // 1 - (the lower tail) that error is the lower tail's and the tail is above
 // one half. It was measured at below 1e-10 against 32-digit values (the
 // tails reference test); this bound is far above both.
-const double BETA_RELERROR = 1e-8;
 const int EXACT_MIN_DF = 400;
 
 // The series against the exact tail. Every quantity the two loops form is
@@ -329,14 +328,14 @@ const int EXACT_MIN_DF = 400;
 // below (4 (df1 + df2) + 16) 2^-53; twice that is the bound used. The
 // rounding of w and z is no departure: it is monotone in F. Below F_EPSILON
 // the first search takes the tail as exactly 1. f_prob is the series, or
-// below SMALLTAIL possibly the incomplete beta value, within BETA_RELERROR
+// below SMALLTAIL possibly the incomplete beta value, within F_EXACT_RELERROR
 // of a tail below SMALLTAIL plus the series' error.
 double search_error(double x, const void *arg)
 {
     const Search *s = static_cast<const Search *>(arg);
     double F = s->squared ? x * x : x;
     if (s->full)
-        return F > 0.0 ? s->error + 2.0 * BETA_RELERROR * SMALLTAIL : 0.0;
+        return F > 0.0 ? s->error + 2.0 * F_EXACT_RELERROR * SMALLTAIL : 0.0;
     return F < F_EPSILON ? 0.0 : s->error;
 }
 
@@ -352,8 +351,8 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
     double q = f_tail_exact(F, s->df1, s->df2);
     if (!(q >= 0.0 && q <= 1.0))
         return false;
-    *lower = q - BETA_RELERROR * q;
-    *upper = q + BETA_RELERROR * q;
+    *lower = q - F_EXACT_RELERROR * q;
+    *upper = q + F_EXACT_RELERROR * q;
     return true;
 }
 
@@ -377,7 +376,7 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
     double h1 = 0.5 * df1, h2 = 0.5 * df2;
     s->logfront = h1 * std::log(static_cast<double>(df1) / df2) -
                   (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2));
-    s->error = (8.0 * (static_cast<double>(df1) + df2) + 32.0) * 0x1p-53;
+    s->error = f_series_error(df1, df2);
     replay_start(r, search_tail, search_error, search_density, s);
     if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF)
         r->exact = search_exact;
@@ -549,6 +548,11 @@ double f_tail_exact(double F, int df1, int df2)
     if (!(F > 0.0) || df1 < 1 || df2 < 1)
         return 1.0;
     return beta_tail(std::log(static_cast<double>(df2) / df1) - std::log(F), df1, df2);
+}
+
+double f_series_error(int df1, int df2)
+{
+    return (8.0 * (static_cast<double>(df1) + df2) + 32.0) * 0x1p-53;
 }
 
 double f_series(double F, int df1, int df2)

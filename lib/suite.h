@@ -266,6 +266,8 @@ double chisq_crit_literal(double p, int df);
 // the exact tail), and the same series evaluated term by term as written:
 // the two return the same double for every x and df.
 double chisq_series(double x, int df);
+// A bound on how far chisq_series(x, df) strays from the exact tail.
+double chisq_series_error(double x, int df);
 double chisq_series_literal(double x, int df);
 
 // ---- f: F distribution ------------------------------------------------------
@@ -291,9 +293,13 @@ double t_crit_literal(double p, int df);
 // renormalising its running term at every step: the two return the same
 // double for every F, df1 and df2.
 double f_series(double F, int df1, int df2);
-// The upper tail by the incomplete beta function alone (relative error far
-// below 1e-8); 1.0 where f_prob is 1.0 by its arguments.
+// The upper tail by the incomplete beta function alone, within a relative
+// F_EXACT_RELERROR of the exact one; 1.0 where f_prob is 1.0 by its
+// arguments.
+const double F_EXACT_RELERROR = 1e-8;
 double f_tail_exact(double F, int df1, int df2);
+// A bound on how far f_series strays from the exact tail, at any F.
+double f_series_error(int df1, int df2);
 double f_series_literal(double F, int df1, int df2);
 
 // ---- primes, prodlist: exact products of factorials -------------------------

@@ -114,4 +114,38 @@ TEST(TailsReference, TailProbabilities)
     }
 }
 
+// The bounds the critical-value searches decide by must hold: each series
+// within its stated error of the exact tail, and the incomplete beta form
+// within its relative error. The largest share of each bound that was used
+// is printed; a bound that fails here would let a search decide wrongly.
+TEST(TailsReference, SearchErrorBoundsHold)
+{
+    double used_series = 0.0, used_beta = 0.0;
+    int rows = 0;
+    for (const Row &r : read_table()) {
+        if (r.func != 'p' || r.dist == 'z')
+            continue;
+        double series, bound;
+        if (r.dist == 'x') {
+            series = chisq_series(r.given, r.df1);
+            bound = chisq_series_error(r.given, r.df1);
+        } else {
+            int d1 = r.dist == 't' ? 1 : r.df1, d2 = r.dist == 't' ? r.df1 : r.df2;
+            double F = r.dist == 't' ? r.given * r.given : r.given;
+            series = f_series(F, d1, d2);
+            bound = f_series_error(d1, d2);
+            double beta = f_tail_exact(F, d1, d2);
+            double relative = std::fabs(beta - r.exact) / r.exact;
+            EXPECT_LE(relative, F_EXACT_RELERROR) << r.text;
+            used_beta = std::fmax(used_beta, relative / F_EXACT_RELERROR);
+        }
+        EXPECT_LE(std::fabs(series - r.exact), bound) << r.text;
+        used_series = std::fmax(used_series, std::fabs(series - r.exact) / bound);
+        rows++;
+    }
+    EXPECT_GT(rows, 400);
+    std::printf("largest share used: series bounds %.3g, incomplete beta %.3g\n", used_series,
+                used_beta);
+}
+
 }  // namespace
