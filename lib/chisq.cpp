@@ -305,9 +305,10 @@ double search_tail(double x, const void *arg)
 //   even ones with e^-a, which is taken as 0 beyond a = BIGX.
 // - The log form (a > BIGX) drops terms below e^-20 (the computed exponent
 //   is within 1e-6 of the exact one, see LOGSKIP_A). Those sum to at most
-//   n of them, and to at most e^-20 (0.5 sqrt(a) + 2): Poisson terms of
-//   mean a below e^-20 were measured to sum to 0.27 to 0.38 e^-20 sqrt(a)
-//   for a from 20 to 50,000. Each kept term is off by the rounding of the
+//   n of them, and to at most e^-20 (0.45 sqrt(a) + 1): all the Poisson
+//   terms of mean a (at whole or half steps) below e^-20 were measured to
+//   sum to at most 0.83 of that, for a from 20 to 60,000 (every 0.01 up to
+//   3,000, every 0.5 or 2 beyond). Each kept term is off by the rounding of the
 //   running log sum (each of its n additions rounds by at most 2^-53 times
 //   a sum below L = (n + 1) ln(n + 1) + 1), by 4 roundings of an exponent
 //   whose parts are below ln(a) (n + 1), a and L, and by exp's own; the
@@ -325,17 +326,19 @@ double search_error(double x, const void *arg)
         if (s->df > 2) {
             // ln a is below (ilogb(a) + 1) ln 2, which costs no logarithm.
             double loga = (std::ilogb(a) + 1.0) * 0.6931471805599453;
-            e += std::fmin(n, 0.5 * std::sqrt(a) + 2.0) * std::exp(-BIGX) * 1.000001;
+            e += std::fmin(n, 0.45 * std::sqrt(a) + 1.0) * std::exp(-BIGX) * 1.000001;
             e += (s->logsum + 4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * unit;
         }
     }
     return e;
 }
 
-double search_density(double x, const void *arg)
+double search_density(double x, const void *arg, double *bend)
 {
     const Search *s = static_cast<const Search *>(arg);
-    return std::exp(s->logfront + (0.5 * s->df - 1.0) * std::log(x) - 0.5 * x);
+    double k = 0.5 * s->df - 1.0;
+    *bend = k / x - 0.5;
+    return std::exp(s->logfront + k * std::log(x) - 0.5 * x);
 }
 
 void search_start(Search *s, Replay *r, int df)
@@ -344,7 +347,7 @@ void search_start(Search *s, Replay *r, int df)
     s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
     s->terms = n;
-    s->opening = df % 2 ? 2.0 * 2.0 * NPOLY_ERROR : 0.0;
+    s->opening = df % 2 ? 2.0 * NPOLY_ERROR : 0.0;
     s->big = (n + 1.0) * std::log(n + 1.0) + 1.0;
     s->logsum = n * (s->big + std::log(n + 1.0));
     replay_start(r, search_tail, search_error, search_density, s);

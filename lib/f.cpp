@@ -356,14 +356,21 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
     return true;
 }
 
-double search_density(double x, const void *arg)
+double search_density(double x, const void *arg, double *bend)
 {
     const Search *s = static_cast<const Search *>(arg);
     double F = s->squared ? x * x : x;
     double h1 = 0.5 * s->df1, h2 = 0.5 * s->df2;
+    double ratio = static_cast<double>(s->df1) / s->df2;
     double d = std::exp(s->logfront + (h1 - 1.0) * std::log(F) -
-                        (h1 + h2) * std::log1p(F * s->df1 / s->df2));
-    return s->squared ? 2.0 * x * d : d;
+                        (h1 + h2) * std::log1p(F * ratio));
+    double slope = (h1 - 1.0) / F - (h1 + h2) * ratio / (1.0 + F * ratio);
+    if (!s->squared) {
+        *bend = slope;
+        return d;
+    }
+    *bend = 2.0 * x * slope + 1.0 / x;
+    return 2.0 * x * d;
 }
 
 void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,

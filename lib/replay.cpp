@@ -59,18 +59,30 @@ double probe(Replay *r, double x)
     return lower * 0.5 + upper * 0.5;
 }
 
-// The Newton estimate from x with tail v and the density it used; false
-// when there is none.
-bool newton(const Replay *r, double x, double v, double p, double *estimate, double *density)
+// The estimate from x with tail v, by Halley's step (Newton's, bent by
+// the density's own slope), and the density it used; false when there is
+// none. *close tells whether the estimate is near enough the root that the
+// next point can be placed as a bracket.
+bool newton(const Replay *r, double x, double v, double p, double width, double *estimate,
+            double *density, bool *close)
 {
-    double d = r->density(x, r->arg);
+    double bend = 0.0;
+    double d = r->density(x, r->arg, &bend);
     if (!(d > 0.0) || !std::isfinite(v))
         return false;
-    double e = x + (v - p) / d;
+    double s = (v - p) / d;
+    double sb = s * bend;
+    if (std::isfinite(sb) && std::fabs(sb) < 1.0)
+        s = s / (1.0 + 0.5 * sb);
+    else
+        sb = 1.0;
+    double e = x + s;
     if (!std::isfinite(e))
         return false;
     *estimate = e;
     *density = d;
+    // Halley's error is about the step times (step * bend) squared.
+    *close = std::fabs(s) <= width * 4.0 || std::fabs(s) * sb * sb <= width * 0x1p-6;
     return true;
 }
 
@@ -78,7 +90,7 @@ bool newton(const Replay *r, double x, double v, double p, double *estimate, dou
 
 void replay_start(Replay *r, double (*tail)(double, const void *),
                   double (*error)(double, const void *),
-                  double (*density)(double, const void *), const void *arg)
+                  double (*density)(double, const void *, double *), const void *arg)
 {
     r->tail = tail;
     r->error = error;
@@ -103,10 +115,10 @@ int replay_side(const Replay *r, double x, double level)
 
 void replay_root(Replay *r, double p, double guess, double low, double high, double width)
 {
-    // Newton steps inside the interval the evaluated signs leave open.
+    // Halley steps inside the interval the evaluated signs leave open.
     double lo = low, hi = high;
     double x = guess > low && guess < high ? guess : low * 0.5 + high * 0.5;
-    double estimate = x, step = high - low, d = 0.0;
+    double estimate = x, step = high - low, d = 0.0, reach = 0.0;
     for (int i = 0; i < ROOT_STEPS; i++) {
         double v = probe(r, x);
         if (v >= p)
@@ -120,20 +132,28 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
             step = 0.0;
             break;
         }
-        bool stepped = newton(r, x, v, p, &estimate, &d);
-        if (stepped && estimate >= hi && hi == high && x < high)
+        bool close = false;
+        bool stepped = newton(r, x, v, p, width, &estimate, &d, &close);
+        if (stepped && estimate >= hi && hi == high && x < high) {
             estimate = high;  // the root may lie beyond: one point there decides it
-        else if (!stepped || !(estimate > lo && estimate < hi))
+            close = false;
+        } else if (!stepped || !(estimate > lo && estimate < hi)) {
             estimate = lo > 0.0 && hi > 4.0 * lo ? std::sqrt(lo) * std::sqrt(hi) : lo * 0.5 + hi * 0.5;
+            close = false;
+        }
         step = std::fabs(estimate - x);
         if (step <= width * 0x1p-4)
             break;
         x = estimate;
-        // Close to the root the next point is set off to the side the last
-        // one was not on, beyond what the error bounds can bridge: a Newton
-        // point and a bracket at once.
-        if (step <= width * 4.0 && d > 0.0) {
-            double off = 3.0 * r->error(estimate, r->arg) / d + width * 0x1p-7;
+        if (close && d > 0.0) {
+            // Near the root the next point is set off to the side this one
+            // was not on, beyond what the error bounds can bridge: a step
+            // and a bracket at once. Done once both sides are proven.
+            double spread = (r->upper[r->count - 1] - r->lower[r->count - 1]) * 0.5;
+            double off = 1.5 * (r->error(estimate, r->arg) + spread) / d + width * 0x1p-7;
+            reach = 2.0 * off;
+            if (replay_side(r, estimate - reach, p) > 0 && replay_side(r, estimate + reach, p) < 0)
+                return;
             x = v >= p ? estimate + off : estimate - off;
             if (!(x > lo && x < hi))
                 x = estimate;
@@ -142,27 +162,29 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
     // Proven brackets close around the estimate: a midpoint between them is
     // evaluated, every other one decided. They must lie where the tail is
     // further from p than the error bounds of both points can bridge.
-    double reach = step + width * 0x1p-6;
     if (d > 0.0 && r->count > 0) {
-        int last = r->count - 1;
-        double spread = (r->upper[last] - r->lower[last]) * 0.5;
-        reach += 3.0 * (r->error(estimate, r->arg) + spread) / d;
+        double spread = (r->upper[r->count - 1] - r->lower[r->count - 1]) * 0.5;
+        reach = std::fmax(reach, step + width * 0x1p-6 +
+                                     1.5 * (r->error(estimate, r->arg) + spread) / d);
+    } else {
+        reach = std::fmax(reach, step + width * 0x1p-6);
     }
     for (int i = 0; i < BRACKET_TRIES; i++) {
         bool below = replay_side(r, estimate - reach, p) > 0;
         bool above = replay_side(r, estimate + reach, p) < 0;
         if (below && above)
             return;
+        bool close;
         if (!below && estimate - reach > low) {
             double y = estimate - reach;
             double v = probe(r, y);
-            if (v < p && newton(r, y, v, p, &estimate, &d))
+            if (v < p && newton(r, y, v, p, width, &estimate, &d, &close))
                 continue;
         }
         if (!above && estimate + reach < high) {
             double y = estimate + reach;
             double v = probe(r, y);
-            if (v >= p && newton(r, y, v, p, &estimate, &d))
+            if (v >= p && newton(r, y, v, p, width, &estimate, &d, &close))
                 continue;
         }
         reach *= 8.0;

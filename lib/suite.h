@@ -219,13 +219,15 @@ double crit_tolerance(double v);
 // ---- replay: a bisection's answer from few evaluations ---------------------
 // What is known of a decreasing upper tail that a bisection inverts: the
 // function as the bisection evaluates it, a bound on its distance from a
-// decreasing function T at each x, and about its density (for steps only).
+// decreasing function T at each x (a bound that never falls as x grows),
+// and about its density and the density's slope over itself (for steps
+// only).
 const int REPLAY_POINTS = 64;
 extern long ReplayEvaluations;  // tail evaluations of every replay so far
 struct Replay {
     double (*tail)(double x, const void *arg);
     double (*error)(double x, const void *arg);
-    double (*density)(double x, const void *arg);
+    double (*density)(double x, const void *arg, double *bend);  // bend: d'/d
     // Optional, null by default: bounds on T(x) itself, cheaper than tail;
     // false where it has none.
     bool (*exact)(double x, const void *arg, double *lower, double *upper);
@@ -236,7 +238,7 @@ struct Replay {
 };
 void replay_start(Replay *r, double (*tail)(double, const void *),
                   double (*error)(double, const void *),
-                  double (*density)(double, const void *), const void *arg);
+                  double (*density)(double, const void *, double *), const void *arg);
 // 1 when tail(x) >= level is proven by the points evaluated, -1 when
 // tail(x) < level is, 0 when neither.
 int replay_side(const Replay *r, double x, double level);
