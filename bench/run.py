@@ -5,7 +5,8 @@ Generates its workloads deterministically in bench/work/ (workloads.py),
 builds the timer (timer.cpp) and the floor (floor.cpp, a static program that
 does nothing), then runs every job with our program and, alternating with it
 round by round, with each peer found on the machine (R, Python with scipy,
-datamash, tr/paste/awk/sed). Every run goes through the timer: a command with
+datamash, tr/paste/awk/sed), and with tailcalc built without its math
+(bench/nomath.cpp). Every run goes through the timer: a command with
 standard input from a file and standard output to /dev/null, its wall time,
 CPU time and peak memory. Prints a markdown table of medians, the ratios and
 the targets the suite sets itself, and writes the same to bench/RESULTS.md.
@@ -15,8 +16,9 @@ usage: bench/run.py BINDIR [--quick] [--only S[,S...]] [--baseline COMMIT] [--wr
   --quick        fewer rounds (a smoke run; RESULTS.md is not written)
   --only S,...   only the jobs whose title contains one of the words (RESULTS.md
                  is not written unless --write is given)
-  --baseline C   also times pairorder, gridify and pickrow as built from commit C
-                 (built once into bench/work/baseline-C/), for the speed-ups
+  --baseline C   also times tailcalc's samples, pairorder, gridify and pickrow
+                 as built from commit C (built once into bench/work/baseline-C/),
+                 for the speed-ups (`make bench` gives fbde992)
   --write        write RESULTS.md even for a run of some jobs only; the last
                  full run is kept below it
   --no-results   do not write RESULTS.md
@@ -393,7 +395,7 @@ def jobs(bindir, w, baseline=None, nomath=None):
                 j.append(Job(sample_title(words, n), Variant("ours", [prog["tailcalc"]] + argv),
                              [Variant("commit %s" % baseline[1], [old] + argv,
                                       note="cost about linear in N; at N = 32767 about 20,700 distinct draws")],
-                             3, 1, check="bytes"))
+                             5, 1, check="bytes"))
 
     # pairorder.
     if built["pairorder"]:
@@ -617,7 +619,15 @@ def main():
     write_results = "--no-results" not in args and not quick and (not only or "--write" in args)
     build_tools()
     w = workloads.make_all()
-    baseline = build_baseline(args[args.index("--baseline") + 1]) if "--baseline" in args else None
+    baseline, unbuilt = None, []
+    if "--baseline" in args:
+        commit = args[args.index("--baseline") + 1]
+        try:
+            baseline = build_baseline(commit)
+        except (OSError, subprocess.CalledProcessError) as e:
+            # A tree without that commit (an archive, a shallow clone) times the rest.
+            unbuilt.append("the programs of commit %s are not built, the jobs against them are skipped: %s"
+                           % (commit, e))
     wanted = lambda title: not only or any(o in title for o in only)
     nomath = None
     if os.path.exists(os.path.join(bindir, "tailcalc")) and \
@@ -636,6 +646,7 @@ def main():
     if only:
         head += ["Only the jobs whose title holds one of: %s." % ", ".join("`%s`" % o for o in only), ""]
     all_jobs, skipped = jobs(bindir, w, baseline, nomath)
+    skipped += unbuilt
     for job in all_jobs:
         if not wanted(job.title):
             continue
