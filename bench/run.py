@@ -293,6 +293,13 @@ def check_output(job):
             what = "output byte for byte the same as ours (%s lines)" % "{:,}".format(len(a))
         if a2 == b2:
             verdict = what
+            if job.check == "lines":
+                # The stand-ins answer with other numbers; many same answers
+                # mean some are still computed by the real functions.
+                same = sum(x == y for x, y in zip(a, b))
+                verdict += ", %s of them with the same numbers" % "{:,}".format(same)
+                if same * 100 > len(a):
+                    verdict += " (MORE THAN 1 IN 100: some answers are still computed)"
         elif job.check == "bytes" and len(a) == len(b) and \
                 all(NUMBER.sub(b"#", x) == NUMBER.sub(b"#", y) for x, y in zip(a, b)):
             # The same lines with other digits: say how many and how far.
