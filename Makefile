@@ -68,8 +68,9 @@ fuzz:
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run.sh $(FUZZBUILD)
 
-# Benchmark against the peers (bench/install-peers installs them); writes
-# bench/RESULTS.md. Never part of `make test`.
+# Benchmark against the peers (bench/install-peers installs them) and the
+# build before the speed-ups; writes bench/RESULTS.md. Never part of `make test`.
+BENCH_BASELINE ?= fbde992
 .PHONY: bench
 bench: build
-	python3 bench/run.py $(BUILD)/bin
+	python3 bench/run.py $(BUILD)/bin --baseline $(BENCH_BASELINE)

@@ -119,6 +119,9 @@ def main():
     peers = []
     if subprocess.call(["sh", "-c", "command -v Rscript"], stdout=subprocess.DEVNULL) == 0:
         peers.append(("R", lambda script: ["Rscript", os.path.join(PEERS, script + ".R")], None))
+        # The vectorised R peer, which the benchmark times too: tailcalc only.
+        peers.append(("R, vectorised", lambda script: ["Rscript", os.path.join(PEERS, script + "_vector.R")]
+                      if script == "tailcalc" else None, None))
     if os.path.exists(PYTHON):
         peers.append(("scipy", lambda script: [PYTHON, os.path.join(PEERS, script + ".py")], env))
     jobs = [("tailcalc", "tailcalc", [], w["requests"])]
@@ -138,6 +141,8 @@ def main():
                 kinds = [request_kind(line) for line in f if line.split()]
             group_of = lambda i: kinds[i] if i < len(kinds) else "?"
         for name, argv, penv in peers:
+            if argv(prog) is None:
+                continue
             theirs, pstatus = run(argv(prog), stdin, penv)
             tally = Tally()
             compare_outputs(ours, theirs, tally, show, group_of)

@@ -5,7 +5,8 @@ Generates its workloads deterministically in bench/work/ (workloads.py),
 builds the timer (timer.cpp) and the floor (floor.cpp, a static program that
 does nothing), then runs every job with our program and, alternating with it
 round by round, with each peer found on the machine (R, Python with scipy,
-datamash, tr/paste/awk/sed). Every run goes through the timer: a command with
+datamash, tr/paste/awk/sed), and with tailcalc built without its math
+(bench/nomath.cpp). Every run goes through the timer: a command with
 standard input from a file and standard output to /dev/null, its wall time,
 CPU time and peak memory. Prints a markdown table of medians, the ratios and
 the targets the suite sets itself, and writes the same to bench/RESULTS.md.
@@ -15,14 +16,17 @@ usage: bench/run.py BINDIR [--quick] [--only S[,S...]] [--baseline COMMIT] [--wr
   --quick        fewer rounds (a smoke run; RESULTS.md is not written)
   --only S,...   only the jobs whose title contains one of the words (RESULTS.md
                  is not written unless --write is given)
-  --baseline C   also times pairorder, gridify and pickrow as built from commit C
-                 (built once into bench/work/baseline-C/), for the speed-ups
+  --baseline C   also times tailcalc's samples, pairorder, gridify and pickrow
+                 as built from commit C (built once into bench/work/baseline-C/),
+                 for the speed-ups (`make bench` gives fbde992)
   --write        write RESULTS.md even for a run of some jobs only; the last
                  full run is kept below it
   --no-results   do not write RESULTS.md
 """
+import glob
 import os
 import platform
+import re
 import shutil
 import statistics
 import subprocess
@@ -52,6 +56,109 @@ def build_tools():
                                    "-o", exe, source])
 
 
+NOMATH = os.path.join(WORK, "tailcalc-nomath")
+# CMake's Release build, which `make build` and the baseline use: the flags
+# when the build folder of BINDIR does not show its own.
+RELEASE_CXXFLAGS = ["-O3", "-DNDEBUG", "-flto=auto", "-fno-fat-lto-objects", "-fPIE", "-Wall", "-Wextra", "-std=c++17"]
+RELEASE_LINKFLAGS = ["-O3", "-DNDEBUG", "-flto=auto", "-fno-fat-lto-objects", "-static-pie"]
+
+
+def build_flags(bindir):
+    """The flags of BINDIR's build folder (CMake's flags.make and link.txt):
+    (library's compile flags, tailcalc's compile flags, tailcalc's link
+    flags), or the Release ones."""
+    cmake = os.path.join(os.path.dirname(bindir), "CMakeFiles")
+    try:
+        flags = []
+        for target in ("suite", "tailcalc"):
+            with open(os.path.join(cmake, target + ".dir", "flags.make")) as f:
+                flags.append([l.split("=", 1)[1].split() for l in f if l.startswith("CXX_FLAGS")][0])
+        with open(os.path.join(cmake, "tailcalc.dir", "link.txt")) as f:
+            words = f.read().split()
+        link = []
+        for word in words[1:]:
+            if word.endswith(".o"):
+                break
+            link.append(word)
+        return flags[0], flags[1], link
+    except (OSError, IndexError):
+        return [f.replace("-fPIE", "-fPIC") for f in RELEASE_CXXFLAGS], RELEASE_CXXFLAGS, RELEASE_LINKFLAGS
+
+
+def build_nomath(bindir):
+    """tailcalc with its distribution functions replaced by the stand-ins of
+    bench/nomath.cpp: tailcalc's sources and the stubs, linked ahead of the
+    library compiled into an archive, with the flags of BINDIR's build.
+    Returns (path, flags) or (None, why it could not be built)."""
+    top = os.path.dirname(HERE)
+    libdir, progdir = os.path.join(top, "lib"), os.path.join(top, "tailcalc")
+    lib_sources = sorted(glob.glob(os.path.join(libdir, "*.cpp")))
+    prog_sources = sorted(glob.glob(os.path.join(progdir, "*.cpp")))
+    stub = os.path.join(HERE, "nomath.cpp")
+    libcxx, cxx, link = build_flags(bindir)
+    dest = os.path.join(WORK, "nomath")
+    stamp = os.path.join(dest, "flags")
+    described = "library: %s; tailcalc: %s; link: %s" % (" ".join(libcxx), " ".join(cxx), " ".join(link))
+    # The folders count too: their time changes when a source comes or goes.
+    inputs = lib_sources + prog_sources + [stub, libdir, progdir] + glob.glob(os.path.join(libdir, "*.h")) \
+        + glob.glob(os.path.join(progdir, "*.h"))
+    try:
+        with open(stamp) as f:
+            current = f.read() == described
+    except OSError:
+        current = False
+    if current and os.path.exists(NOMATH) and \
+            os.path.getmtime(NOMATH) >= max(os.path.getmtime(x) for x in inputs):
+        return NOMATH, described
+    if os.path.exists(NOMATH):
+        os.remove(NOMATH)
+    shutil.rmtree(dest, ignore_errors=True)
+    os.makedirs(dest)
+
+    def compile_all(sources, sub, flags):
+        objects = []
+        os.makedirs(os.path.join(dest, sub), exist_ok=True)
+        for src in sources:
+            obj = os.path.join(dest, sub, os.path.basename(src) + ".o")
+            p = subprocess.run(["g++"] + flags + ["-I", libdir, "-I", progdir, "-c", src, "-o", obj],
+                               capture_output=True, text=True)
+            if p.returncode:
+                raise RuntimeError("%s does not compile: %s" % (os.path.relpath(src, top), first_error(p.stderr)))
+            objects.append(obj)
+        return objects
+
+    try:
+        lib_objects = compile_all(lib_sources, "lib", libcxx)
+        prog_objects = compile_all(prog_sources, "tailcalc", cxx) + compile_all([stub], "stub", cxx + ["-Werror"])
+    except RuntimeError as e:
+        return None, str(e)
+    archive = os.path.join(dest, "libsuite.a")
+    subprocess.check_call(["gcc-ar", "rcs", archive] + lib_objects)
+    # The stubs come before the archive, so the linker takes no distribution
+    # module for them; one pulled in for a symbol the stubs lack brings a
+    # second definition, and the link fails.
+    p = subprocess.run(["g++"] + link + prog_objects + [archive, "-o", NOMATH + ".tmp"],
+                       capture_output=True, text=True)
+    if p.returncode:
+        why = first_error(p.stderr)
+        if why.startswith("multiple definition"):
+            why += ": tailcalc calls a distribution function that bench/nomath.cpp does not replace"
+        return None, "tailcalc does not link with bench/nomath.cpp (%s)" % why
+    os.replace(NOMATH + ".tmp", NOMATH)
+    with open(stamp, "w") as f:
+        f.write(described)
+    return NOMATH, described
+
+
+def first_error(stderr):
+    """The line of a compiler's or linker's complaint that says what is wrong."""
+    for line in stderr.splitlines():
+        for mark in ("multiple definition of", "undefined reference to", "error:"):
+            if mark in line:
+                return line[line.index(mark):].split("; ")[0].strip()
+    return stderr.strip().splitlines()[-1] if stderr.strip() else "no message"
+
+
 def halving_moves(table):
     """Moves of Shell's sort with the gaps n/2, n/4, ..., 1 over the table's
     columns (bench/shellcount.cpp): how hard the table is for that sort."""
@@ -67,7 +174,7 @@ def build_baseline(commit):
                            capture_output=True, text=True, check=True).stdout.strip()
     dest = os.path.join(WORK, "baseline-" + short)
     bindir = os.path.join(dest, "build", "bin")
-    progs = ("pairorder", "gridify", "pickrow")
+    progs = ("tailcalc", "pairorder", "gridify", "pickrow")
     if not all(os.path.exists(os.path.join(bindir, p)) for p in progs):
         src = os.path.join(dest, "src")
         os.makedirs(src, exist_ok=True)
@@ -152,14 +259,82 @@ def fmt_mem(kib):
 # ---- jobs --------------------------------------------------------------------
 
 class Job:
-    def __init__(self, title, ours, peers, rounds, quick_rounds):
+    """check: None, or how each peer's output must match ours, checked once
+    before the rounds and told in the peer's note: "bytes" (byte for byte)
+    or "lines" (the same lines with the numbers blanked out)."""
+
+    def __init__(self, title, ours, peers, rounds, quick_rounds, check=None):
         self.title, self.ours, self.peers = title, ours, peers
-        self.rounds, self.quick_rounds = rounds, quick_rounds
+        self.rounds, self.quick_rounds, self.check = rounds, quick_rounds, check
 
 
-def jobs(bindir, w, baseline=None):
+NUMBER = re.compile(rb"-?\d+(?:\.\d+)?")
+
+
+def check_output(job):
+    """Runs ours and each peer once into files and tells in each peer's note
+    whether its output matches ours as the job asks."""
+    if not job.check:
+        return
+    ours = os.path.join(WORK, "check-ours.out")
+    theirs = os.path.join(WORK, "check-peer.out")
+    run_once(job.ours, ours)
+    with open(ours, "rb") as f:
+        a = f.read().splitlines()
+    for p in job.peers:
+        run_once(p, theirs)
+        with open(theirs, "rb") as f:
+            b = f.read().splitlines()
+        if job.check == "lines":
+            a2, b2 = [NUMBER.sub(b"#", x) for x in a], [NUMBER.sub(b"#", x) for x in b]
+            what = "the same %s lines as ours, numbers aside" % "{:,}".format(len(a))
+        else:
+            a2, b2 = a, b
+            what = "output byte for byte the same as ours (%s lines)" % "{:,}".format(len(a))
+        if a2 == b2:
+            verdict = what
+            if job.check == "lines":
+                # The stand-ins answer with other numbers; many same answers
+                # mean some are still computed by the real functions.
+                same = sum(x == y for x, y in zip(a, b))
+                verdict += ", %s of them with the same numbers" % "{:,}".format(same)
+                if same * 100 > len(a):
+                    verdict += " (MORE THAN 1 IN 100: some answers are still computed)"
+        elif job.check == "bytes" and len(a) == len(b) and \
+                all(NUMBER.sub(b"#", x) == NUMBER.sub(b"#", y) for x, y in zip(a, b)):
+            # The same lines with other digits: say how many and how far.
+            pairs = [(x, y) for x, y in zip(a, b) if x != y]
+            most = max(abs(float(u) - float(v)) for x, y in pairs
+                       for u, v in zip(NUMBER.findall(x), NUMBER.findall(y)))
+            verdict = "output differs from ours in %s of %s lines, by at most %.6f" % (
+                "{:,}".format(len(pairs)), "{:,}".format(len(a)), most)
+        else:
+            line = next((i for i, (x, y) in enumerate(zip(a2, b2)) if x != y), min(len(a2), len(b2)))
+            verdict = "OUTPUT DIFFERS from ours from line %d (%s lines against %s)" % (
+                line + 1, "{:,}".format(len(a)), "{:,}".format(len(b)))
+        p.note = (p.note + "; " if p.note else "") + verdict
+    os.remove(ours)
+    os.remove(theirs)
+
+
+# Sample jobs against the build before the speed-ups: (distribution words,
+# N). Each sample searches a critical value for every distinct draw, so the
+# cost grows about linearly with N; N is kept small because the old build
+# needs about 3 ms a chi-square or t draw and 15 ms an F draw at 32767
+# degrees of freedom. (At N = 32767 the draws repeat: about 20,700 of them
+# are distinct.)
+SAMPLE_JOBS = ((["x", "32767"], 300), (["t", "32767"], 300), (["f", "32767", "32767"], 60))
+
+
+def sample_title(words, n):
+    return "tailcalc: -s 1 r %s %d, against an earlier build" % (" ".join(words), n)
+
+
+def jobs(bindir, w, baseline=None, nomath=None):
     """The jobs whose program is built; the skipped ones as notes.
-    baseline: (bindir, commit) of an earlier build, or None."""
+    baseline: (bindir, commit) of an earlier build, or None.
+    nomath: (tailcalc without the math, how it was built) or (None, why not),
+    or None."""
     j, skipped = [], []
     prog = {p: os.path.join(bindir, p) for p in ("tailcalc", "pairorder", "grouporder", "pickrow", "gridify")}
     built = {p: os.path.exists(path) for p, path in prog.items()}
@@ -177,8 +352,8 @@ def jobs(bindir, w, baseline=None):
     env = peer_env()
     floor = Variant("floor (static no-op)", [FLOOR])
 
-    def rscript(name, stdin, note=""):
-        return Variant("R", ["Rscript", os.path.join(PEERS, name)], stdin, note)
+    def rscript(name, stdin, note="", title="R"):
+        return Variant(title, ["Rscript", os.path.join(PEERS, name)], stdin, note)
 
     def scipy(name, stdin, note=""):
         return Variant("scipy", [PYTHON, os.path.join(PEERS, name)], stdin, note, env)
@@ -206,9 +381,28 @@ def jobs(bindir, w, baseline=None):
         peers = []
         if r:
             peers.append(rscript("tailcalc.R", w["requests"]))
+            peers.append(rscript("tailcalc_vector.R", w["requests"], "vectorised by function and distribution",
+                                 "R, vectorised"))
         if py:
             peers.append(scipy("tailcalc.py", w["requests"]))
         j.append(Job("tailcalc: 100,000 mixed requests", Variant("ours", [prog["tailcalc"]], w["requests"]), peers, 9, 2))
+        if nomath and nomath[0]:
+            j.append(Job("tailcalc: 100,000 mixed requests, against the same without the math",
+                         Variant("ours", [prog["tailcalc"]], w["requests"]),
+                         [Variant("ours without the math", [nomath[0]], w["requests"],
+                                  "tailcalc with the distribution functions replaced by the stand-ins of "
+                                  "bench/nomath.cpp")],
+                         11, 2, check="lines"))
+        elif nomath:
+            skipped.append("tailcalc without the math is not built, its job is skipped: %s" % nomath[1])
+        if baseline:
+            old = os.path.join(baseline[0], "tailcalc")
+            for words, n in SAMPLE_JOBS:
+                argv = ["-s", "1", "r"] + words + [str(n)]
+                j.append(Job(sample_title(words, n), Variant("ours", [prog["tailcalc"]] + argv),
+                             [Variant("commit %s" % baseline[1], [old] + argv,
+                                      note="cost about linear in N; at N = 32767 about 20,700 distinct draws")],
+                             5, 1, check="bytes"))
 
     # pairorder.
     if built["pairorder"]:
@@ -315,6 +509,23 @@ def targets(results):
         if get(job, peer):
             o, q = get(job, "ours"), get(job, peer)
             add("tailcalc 100,000 requests: %s / ours" % peer, "%.1f" % (q[0] / o[0]), "at least 3", q[0] >= 3 * o[0])
+    rs = [(get(job, peer)[0], peer) for peer in ("R", "R, vectorised") if get(job, peer)]
+    if rs:
+        o, (q, peer) = get(job, "ours"), min(rs)
+        add("tailcalc 100,000 requests: the faster R (%s) / ours" % peer, "%.1f" % (q / o[0]), "at least 8",
+            q >= 8 * o[0])
+    job = "tailcalc: 100,000 mixed requests, against the same without the math"
+    if get(job, "ours without the math"):
+        o, q = get(job, "ours"), get(job, "ours without the math")
+        add("tailcalc 100,000 requests: ours / ours without the math", "%.2f" % (o[0] / q[0]), "at most 3",
+            o[0] <= 3 * q[0])
+    for words, n in SAMPLE_JOBS:
+        job = sample_title(words, n)
+        for name, q in results.get(job, {}).items():
+            if name != "ours":
+                o = get(job, "ours")
+                add("tailcalc -s 1 r %s %d: %s / ours" % (" ".join(words), n, name), "%.1f" % (q[0] / o[0]),
+                    "at least 20", q[0] >= 20 * o[0])
     job = "pairorder: 32767x20"
     if job in results:
         o = get(job, "ours")
@@ -415,7 +626,23 @@ def main():
     write_results = "--no-results" not in args and not quick and (not only or "--write" in args)
     build_tools()
     w = workloads.make_all()
-    baseline = build_baseline(args[args.index("--baseline") + 1]) if "--baseline" in args else None
+    baseline, unbuilt = None, []
+    if "--baseline" in args:
+        commit = args[args.index("--baseline") + 1]
+        try:
+            baseline = build_baseline(commit)
+        except (OSError, subprocess.CalledProcessError) as e:
+            # A tree without that commit (an archive, a shallow clone) times the rest.
+            unbuilt.append("the programs of commit %s are not built, the jobs against them are skipped: %s"
+                           % (commit, e))
+    wanted = lambda title: not only or any(o in title for o in only)
+    nomath = None
+    if os.path.exists(os.path.join(bindir, "tailcalc")) and \
+            wanted("tailcalc: 100,000 mixed requests, against the same without the math"):
+        try:
+            nomath = build_nomath(bindir)
+        except (OSError, subprocess.CalledProcessError) as e:
+            nomath = (None, str(e))
     started = time.time()
     head = ["Machine: " + machine(), "", "Programs: built from commit %s" % source_commit(), "",
             "Peers: " + peer_versions(), ""]
@@ -425,10 +652,12 @@ def main():
     results = {}
     if only:
         head += ["Only the jobs whose title holds one of: %s." % ", ".join("`%s`" % o for o in only), ""]
-    all_jobs, skipped = jobs(bindir, w, baseline)
+    all_jobs, skipped = jobs(bindir, w, baseline, nomath)
+    skipped += unbuilt
     for job in all_jobs:
-        if only and not any(o in job.title for o in only):
+        if not wanted(job.title):
             continue
+        check_output(job)
         rounds = job.quick_rounds if quick else job.rounds
         variants = [job.ours] + job.peers
         res = measure(variants, rounds)
