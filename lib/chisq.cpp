@@ -442,6 +442,9 @@ double chisq_crit(double p, int df)
         return CHISQ_MAX;
     if (p >= 1.0)
         return 0.0;
+    // The error bounds are derived for degrees of freedom 1 to 32767.
+    if (df < 1 || df > REPLAY_DFMAX)
+        return chisq_crit_literal(p, df);
     // An answer already within the tolerance stays exactly as it was.
     Search s;
     Replay r;

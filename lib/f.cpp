@@ -590,6 +590,9 @@ double f_crit(double p, int df1, int df2)
 {
     if (p <= 0.0 || p >= 1.0)
         return 0.0;
+    // The error bounds are derived for degrees of freedom 1 to 32767.
+    if (df1 < 1 || df2 < 1 || df1 > REPLAY_DFMAX || df2 > REPLAY_DFMAX)
+        return f_crit_literal(p, df1, df2);
     // An answer already within the tolerance stays exactly as it was.
     Search s;
     Replay r;
@@ -616,6 +619,8 @@ double t_crit(double p, int df)
 {
     if (p <= 0.0 || p >= 1.0)
         return 0.0;
+    if (df < 1 || df > REPLAY_DFMAX)
+        return t_crit_literal(p, df);
     Search s;
     Replay r;
     search_start(&s, &r, 1, df);

@@ -223,6 +223,10 @@ double crit_tolerance(double v);
 // and about its density and the density's slope over itself (for steps
 // only).
 const int REPLAY_POINTS = 64;
+// The error bounds of the chi-square and F searches are derived for degrees
+// of freedom up to this, the most a request can give; beyond, the searches
+// run literally.
+const int REPLAY_DFMAX = 32767;
 extern long ReplayEvaluations;  // tail evaluations of every replay so far
 struct Replay {
     double (*tail)(double x, const void *arg);

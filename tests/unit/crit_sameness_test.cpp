@@ -4,6 +4,7 @@
 // (k / 32768), over degrees of freedom up to 32767, and for every
 // critical-value request of the benchmark's 100,000-line mixed workload.
 // CRIT_SWEEP=full in the environment widens every sweep to all of it.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,23 @@ TEST(CritSameness, FarTailsAndEnds)
             check(&c, "chi-square", chisq_crit(p, df), chisq_crit_literal(p, df), df, 0, p);
             for (int d2 : {1, 2, 7, 1000})
                 check(&c, "F", f_crit(p, df, d2), f_crit_literal(p, df, d2), df, d2, p);
+        }
+    EXPECT_EQ(c.differ, 0) << c.first;
+}
+
+// Arguments no request gives but a caller of the library might: the
+// answers (whatever they are) must still be the bisection's.
+TEST(CritSameness, DegenerateArguments)
+{
+    const double ps[] = {std::nan(""), -1.0, 0.0, 1.0, 2.0, 0.5, 1e-5};
+    const int dfs[] = {0, -3, 1, DFMAX + 1};
+    Checked c;
+    for (double p : ps)
+        for (int df : dfs) {
+            check(&c, "t", t_crit(p, df), t_crit_literal(p, df), 1, df, p);
+            check(&c, "chi-square", chisq_crit(p, df), chisq_crit_literal(p, df), df, 0, p);
+            check(&c, "F", f_crit(p, df, 3), f_crit_literal(p, df, 3), df, 3, p);
+            check(&c, "F", f_crit(p, 3, df), f_crit_literal(p, 3, df), 3, df, p);
         }
     EXPECT_EQ(c.differ, 0) << c.first;
 }
