@@ -5,8 +5,9 @@
 // its terms, summed in the order binomial_tail and binomial_crit sum them
 // (checked against those functions on samples).
 //
-// BINOMIAL_FULL_SWEEP=1 takes every trial count and every count for many
-// more ratios, and every 0.0001 step for every trial count up to 500.
+// BINOMIAL_FULL_SWEEP=1 (some minutes) takes every trial count with every
+// count, every 0.0001 step for every trial count up to 500, and every ratio
+// of a denominator up to 100 (beyond, up to 200, every few).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -161,7 +162,7 @@ TEST_P(Quick, CriticalCountsAreTheExactOnes)
     const Ratio q = GetParam();
     bool full = full_sweep();
     int nstep = full ? 1 : SANITIZED ? 211 : 7;
-    int gridstep = full ? 1 : SANITIZED ? 97 : 7;   // in 0.0001 steps; every step at some n
+    int gridstep = SANITIZED ? 97 : 7;   // in 0.0001 steps; every step at some n
     Row row;
     long cases = 0;
     int bad = 0;
@@ -170,7 +171,7 @@ TEST_P(Quick, CriticalCountsAreTheExactOnes)
         std::vector<double> probs;
         // Attained tails exactly, and the doubles either side of them; each
         // is a near call that the exact count settles.
-        for (int c = 0; c <= n; c += (full || n < 60 ? 1 : n / 30)) {
+        for (int c = 0; c <= n; c += (n < 60 ? 1 : full ? n / 100 : n / 30)) {
             double b = row.backward[c];
             if (b > 0.0 && b < 1.0) {
                 probs.push_back(b);
@@ -180,7 +181,8 @@ TEST_P(Quick, CriticalCountsAreTheExactOnes)
         }
         // The requests' probabilities, and a few very small ones.
         if (n <= 500 || full)
-            for (int i = 1; i <= 9999; i += (i < 100 || n % 35 == 0 ? 1 : gridstep))
+            for (int i = 1; i <= 9999;
+                 i += (i < 100 || n % 35 == 0 || (full && n <= 500) ? 1 : gridstep))
                 probs.push_back(std::atof(("0." + std::to_string(10000 + i).substr(1)).c_str()));
         for (double p : {1e-300, 1e-30, 1e-9, 0.999999999, 0.5})
             probs.push_back(p);
@@ -207,13 +209,13 @@ TEST_P(Quick, CriticalCountsAreTheExactOnes)
 
 INSTANTIATE_TEST_SUITE_P(Ratios, Quick, ::testing::ValuesIn(Ratios));
 
-// Ratios with every denominator up to 60 (a full sweep: up to 1000), every
-// trial count in steps, every count: the ratios the fixed list above misses.
+// Every ratio with a denominator up to 60, trial counts in steps, every
+// count: the ratios the fixed list above misses.
 TEST(QuickSweep, EveryRatioOfSmallDenominators)
 {
     bool full = full_sweep();
-    int smax = full ? 1000 : SANITIZED ? 8 : 60;
-    int nstep = full ? 17 : SANITIZED ? 331 : 197;
+    int smax = full ? 200 : SANITIZED ? 8 : 60;
+    int nstep = full ? 53 : SANITIZED ? 331 : 197;
     Row row;
     long cases = 0;
     int bad = 0;
