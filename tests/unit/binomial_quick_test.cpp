@@ -161,8 +161,8 @@ TEST_P(Quick, CriticalCountsAreTheExactOnes)
 {
     const Ratio q = GetParam();
     bool full = full_sweep();
-    int nstep = full ? 1 : SANITIZED ? 211 : 7;
-    int gridstep = SANITIZED ? 97 : 7;   // in 0.0001 steps; every step at some n
+    int nstep = full ? 1 : SANITIZED ? 53 : 7;
+    int gridstep = SANITIZED ? 31 : 7;   // in 0.0001 steps; every step at some n
     Row row;
     long cases = 0;
     int bad = 0;
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Ratios, Quick, ::testing::ValuesIn(Ratios));
 TEST(QuickSweep, EveryRatioOfSmallDenominators)
 {
     bool full = full_sweep();
-    int smax = full ? 200 : SANITIZED ? 8 : 60;
+    int smax = full ? 200 : SANITIZED ? 16 : 60;
     int nstep = full ? 53 : SANITIZED ? 331 : 197;
     Row row;
     long cases = 0;
@@ -340,7 +340,7 @@ TEST(QuickBenchmark, EveryBinomialRequestPrintsTheSame)
     EXPECT_EQ(all[0].r, 18);
     EXPECT_EQ(all[0].s, 93);
     EXPECT_EQ(all[0].q, 0.1668);
-    size_t step = SANITIZED ? 10 : 1;
+    size_t step = SANITIZED ? 2 : 1;
     int bad = 0;
     for (size_t i = 0; i < all.size() && bad < 10; i += step) {
         const Request &q = all[i];
