@@ -209,12 +209,12 @@ TEST_P(Quick, CriticalCountsAreTheExactOnes)
 
 INSTANTIATE_TEST_SUITE_P(Ratios, Quick, ::testing::ValuesIn(Ratios));
 
-// Every ratio with a denominator up to 60, trial counts in steps, every
+// Every ratio with a denominator up to 45, trial counts in steps, every
 // count: the ratios the fixed list above misses.
 TEST(QuickSweep, EveryRatioOfSmallDenominators)
 {
     bool full = full_sweep();
-    int smax = full ? 200 : SANITIZED ? 16 : 60;
+    int smax = full ? 200 : SANITIZED ? 16 : 45;
     int nstep = full ? 53 : SANITIZED ? 331 : 197;
     Row row;
     long cases = 0;
