@@ -120,7 +120,7 @@ class Quick : public ::testing::TestWithParam<Ratio> {};
 TEST_P(Quick, TailsPrintTheExactDigitsAndStayWithinTheirBound)
 {
     const Ratio q = GetParam();
-    int nstep = full_sweep() ? 1 : SANITIZED ? 97 : 3;
+    int nstep = full_sweep() ? 1 : SANITIZED ? 23 : 3;
     Row row;
     Tally t;
     int bad = 0;
