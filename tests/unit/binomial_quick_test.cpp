@@ -171,7 +171,7 @@ TEST_P(Quick, CriticalCountsAreTheExactOnes)
         std::vector<double> probs;
         // Attained tails exactly, and the doubles either side of them; each
         // is a near call that the exact count settles.
-        for (int c = 0; c <= n; c += (n < 60 ? 1 : full ? n / 100 : n / 30)) {
+        for (int c = 0; c <= n; c += (n < 100 ? 1 : full ? n / 100 : n / 30)) {
             double b = row.backward[c];
             if (b > 0.0 && b < 1.0) {
                 probs.push_back(b);
