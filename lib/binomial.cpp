@@ -238,6 +238,99 @@ inline double stream_next(Stream &t)
     return t.buf[t.pos++];
 }
 
+// ---- quick evaluation ----
+//
+// The terms by the ratio recurrence t(i+1) = t(i) (n - i) / (i + 1) r / (s - r),
+// from one term whose logarithm comes from a table of ln a!, and summed only
+// as far as they matter. Its double may differ from the exact one in the last
+// digits, so it is used only where a bound on that difference proves that
+// both print the same with six decimals (or fall on the same side of a
+// probability); elsewhere the exact evaluation answers.
+//
+// The bound, with u = 2^-53 and L = ln n! + n ln s (libm's log and exp are
+// taken as within 2u):
+// - The exact double. A term's logarithm sums at most 168 products of a
+//   prime's logarithm (within 2u) and an integer exponent (product rounded,
+//   u). The absolute values of the products add up to at most
+//   ln n! + ln k! + ln (n-k)! + k ln r + (n-k) ln (s-r) + n ln s <= 2L, so the
+//   sum is off by at most (3u + 167u) 2L = 340u L, 342u L with the higher
+//   orders; exp adds 2u, the sum of at most 1001 terms 1001u of the tail.
+//   Terms that drop to 0.0 (below e^-87) lose under 1001 e^-87 < 1e-34.
+// - The quick value. ln a! is summed with a compensation term, within
+//   (2u + 2u) ln a!; the starting logarithm takes three of them, three
+//   products of at most n ln s and five sums of size at most 2L: 20u L;
+//   exp adds 2u. Each of at most 1000 steps rounds four times (the ratio,
+//   its product, the quotient, the term): 4000u; the sum adds 1001u. The terms
+//   left out on either side are under a geometric series that is cut below
+//   2^-62 of the first term, `cut`, each side (1 - f is at least 1e-6, so
+//   its own rounding is negligible): at most 2 cut per side.
+// Twice the sum of all of these is taken: |quick - exact| <= bound.
+
+constexpr double U = 0x1p-53;
+bool Quickready = false;
+double Logfact[MAXFACTOR + 1];      // ln a!
+double Quickterm[MAXFACTOR + 1];    // the terms of the last quick critical count
+
+void quick_setup()
+{
+    if (Quickready)
+        return;
+    setup();
+    double sum = 0.0, carry = 0.0;
+    Logfact[0] = Logfact[1] = 0.0;
+    for (int a = 2; a <= MAXFACTOR; a++) {
+        double y = Intlog[a] - carry;
+        double t = sum + y;
+        carry = (t - sum) - y;
+        sum = t;
+        Logfact[a] = sum;
+    }
+    Quickready = true;
+}
+
+// ln P(X = a).
+double quick_logterm(int n, int r, int s, int a)
+{
+    return Logfact[n] - Logfact[a] - Logfact[n - a] + a * Intlog[r] + (n - a) * Intlog[s - r] -
+           n * Intlog[s];
+}
+
+// The relative part of the bound.
+double quick_relbound(int n, int s)
+{
+    double L = Logfact[n] + n * Intlog[s];
+    return 2.0 * U * (362.0 * L + 6006.0);
+}
+
+// Whether every double within `bound` of v prints as v does with "%.6f": no
+// rounding boundary (j + 1/2) 10^-6 lies that close. v * 10^6 is within
+// u v 10^6 of its true value, and its distance to a half is exact.
+bool prints_alike(double v, double bound)
+{
+    double x = v * 1e6;
+    double frac = x - static_cast<double>(static_cast<long long>(x));
+    double gap = std::fabs(frac - 0.5);
+    return gap > 1.01 * (bound * 1e6 + 4.0 * U * x) + 1e-12;
+}
+
+int quick_mode(int n, int r, int s)
+{
+    return static_cast<int>(static_cast<long>(n + 1) * r / s);
+}
+
+// The ratios: at or past the mode f < 1 going up, and at or below it g <= 1
+// going down (g < 1 below the mode), each falling away from the mode, so a
+// term t bounds all the terms beyond it by t / (1 - ratio).
+inline double ratio_up(int n, int i, double rho)
+{
+    return (n - i) * rho / (i + 1);
+}
+
+inline double ratio_down(int n, int i, double sigma)
+{
+    return i * sigma / (n - i + 1);
+}
+
 }  // namespace
 
 double binomial_point_literal(int n, int r, int s, int k)
@@ -380,6 +473,113 @@ int binomial_terms(int n, int r, int s, int from, int to, double *terms)
             break;
     }
     return 0;
+}
+
+double binomial_tail_quick(int n, int r, int s, int k, double *bound)
+{
+    *bound = 0.0;
+    if (!valid(n, r, s))
+        return -1.0;
+    if (k < 0)
+        k = 0;
+    if (k > n)
+        return 0.0;
+    quick_setup();
+    int mode = quick_mode(n, r, s);
+    int a = k > mode ? k : mode;
+    double la = quick_logterm(n, r, s, a);
+    if (la < -60.0) {
+        // Past the mode no term of the tail exceeds the first.
+        *bound = 2.0 * (n - k + 1) * std::exp(la + 1e-6) + 2e-34;
+        return 0.0;
+    }
+    double first = std::exp(la);
+    double cut = first * 0x1p-62;
+    double sum = first;
+    double t = first;
+    double rho = static_cast<double>(r) / (s - r);
+    for (int i = a; i < n; i++) {
+        double f = ratio_up(n, i, rho);
+        t *= f;
+        sum += t;
+        if (t <= (1.0 - f) * cut)
+            break;
+    }
+    t = first;
+    double sigma = static_cast<double>(s - r) / r;
+    for (int i = a; i > k; i--) {
+        double g = ratio_down(n, i, sigma);
+        t *= g;
+        sum += t;
+        if (t <= (1.0 - g) * cut)
+            break;
+    }
+    *bound = quick_relbound(n, s) * sum + 8.0 * cut + 2e-34;
+    return sum;
+}
+
+double binomial_tail_printed(int n, int r, int s, int k)
+{
+    double bound;
+    double v = binomial_tail_quick(n, r, s, k, &bound);
+    if (v >= 0.0 && prints_alike(v, bound))
+        return v;
+    return binomial_tail(n, r, s, k);
+}
+
+int binomial_crit_printed(int n, int r, int s, double *p)
+{
+    if (!valid(n, r, s))
+        return binomial_crit(n, r, s, p);
+    quick_setup();
+    double q = *p;
+    int mode = quick_mode(n, r, s);
+    double first = std::exp(quick_logterm(n, r, s, mode));
+    double cut = first * 0x1p-62;
+    double *t = Quickterm;
+    t[mode] = first;
+    int hi = mode, lo = mode;
+    double rho = static_cast<double>(r) / (s - r);
+    for (int i = mode; i < n; i++) {
+        double f = ratio_up(n, i, rho);
+        t[i + 1] = t[i] * f;
+        hi = i + 1;
+        if (t[hi] <= (1.0 - f) * cut)
+            break;
+    }
+    double sigma = static_cast<double>(s - r) / r;
+    for (int i = mode; i > 0; i--) {
+        double g = ratio_down(n, i, sigma);
+        t[i - 1] = t[i] * g;
+        lo = i - 1;
+        if (t[lo] <= (1.0 - g) * cut)
+            break;
+    }
+    // Tails from the top, as the exact count sums them; the terms left out
+    // below lo only matter to tails under lo.
+    double rel = quick_relbound(n, s);
+    double tiny = 4.0 * cut + 2e-34;
+    double above = 0.0;   // the tail from c + 1
+    int c = hi;
+    for (; c >= lo; c--) {
+        double next = above + t[c];
+        if (next > q) {
+            // The exact tails from c and c + 1 lie on the same sides of q.
+            if (next - q > rel * next + tiny && q - above > rel * above + tiny)
+                break;
+            return binomial_crit(n, r, s, p);
+        }
+        above = next;
+    }
+    if (c < 0 && q - above <= rel * above + tiny)
+        return binomial_crit(n, r, s, p);
+    // Every tail down to lo fits under q: the count lies below lo.
+    if (c < lo && lo > 0)
+        return binomial_crit(n, r, s, p);
+    if (!prints_alike(above, rel * above + tiny))
+        return binomial_crit(n, r, s, p);
+    *p = above;
+    return c + 1;
 }
 
 double binomial_normal_tail(int n, int r, int s, int k)

@@ -375,6 +375,15 @@ int binomial_terms(int n, int r, int s, int from, int to, double *terms);
 double binomial_point_literal(int n, int r, int s, int k);
 double binomial_tail_literal(int n, int r, int s, int k);
 int binomial_crit_literal(int n, int r, int s, double *p);
+// Quick forms for answers printed with six decimals. binomial_tail_quick:
+// P(X >= k) by a ratio recurrence, with *bound >= its distance from
+// binomial_tail's double. binomial_tail_printed and binomial_crit_printed:
+// binomial_tail's value and binomial_crit's count, the probability perhaps
+// another double that prints the same with "%.6f"; they evaluate exactly
+// wherever the bound cannot prove that.
+double binomial_tail_quick(int n, int r, int s, int k, double *bound);
+double binomial_tail_printed(int n, int r, int s, int k);
+int binomial_crit_printed(int n, int r, int s, double *p);
 // Normal approximation of P(X >= k) with a continuity correction of 0.5;
 // n >= 1 (-1.0 otherwise, or when r/s is not in (0, 1)).
 double binomial_normal_tail(int n, int r, int s, int k);

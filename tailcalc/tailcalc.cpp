@@ -700,7 +700,7 @@ int binomial_request(const char *func, char **params, int n)
             return 1;
         }
         int k = static_cast<int>(v);
-        double tail = binomial_tail(N, r, s, k);
+        double tail = binomial_tail_printed(N, r, s, k);
         if (Verbose)
             print_binomial(N, r, s, k, tail);
         else
@@ -710,7 +710,7 @@ int binomial_request(const char *func, char **params, int n)
     case 'c': case 'q': {
         if (get_prob(value, &p))
             return 1;
-        int k = binomial_crit(N, r, s, &p);
+        int k = binomial_crit_printed(N, r, s, &p);
         print_binomial(N, r, s, k, p);
         break;
     }
