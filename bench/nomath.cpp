@@ -57,4 +57,15 @@ int binomial_crit(int n, int r, int s, double *p)
     return k;
 }
 
+// tailcalc's binomial requests answer through these quick forms.
+double binomial_tail_printed(int n, int r, int s, int k)
+{
+    return binomial_tail(n, r, s, k);
+}
+
+int binomial_crit_printed(int n, int r, int s, double *p)
+{
+    return binomial_crit(n, r, s, p);
+}
+
 }  // namespace suite
