@@ -42,6 +42,7 @@ double evaluate(Replay *r, double x)
     r->x[i] = x;
     r->lower[i] = v - e;
     r->upper[i] = v + e;
+    r->own[i] = e;
     return v;
 }
 
@@ -56,6 +57,7 @@ double probe(Replay *r, double x)
     r->x[i] = x;
     r->lower[i] = lower;
     r->upper[i] = upper;
+    r->own[i] = r->error(x, r->arg);
     return lower * 0.5 + upper * 0.5;
 }
 
@@ -98,6 +100,9 @@ void replay_start(Replay *r, double (*tail)(double, const void *),
     r->arg = arg;
     r->exact = nullptr;
     r->count = 0;
+    r->cut_count = -1;
+    r->estimate = 0.0;
+    r->slope = 0.0;
     r->evaluations = 0;
 }
 
@@ -112,6 +117,16 @@ int replay_side(const Replay *r, double x, double level)
     }
     return 0;
 }
+
+namespace {
+
+void root_found(Replay *r, double estimate, double d)
+{
+    r->estimate = estimate;
+    r->slope = d;
+}
+
+}  // namespace
 
 void replay_root(Replay *r, double p, double guess, double low, double high, double width)
 {
@@ -152,8 +167,10 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
             double spread = (r->upper[r->count - 1] - r->lower[r->count - 1]) * 0.5;
             double off = 1.5 * (r->error(estimate, r->arg) + spread) / d + width * 0x1p-7;
             reach = 2.0 * off;
-            if (replay_side(r, estimate - reach, p) > 0 && replay_side(r, estimate + reach, p) < 0)
+            if (replay_side(r, estimate - reach, p) > 0 && replay_side(r, estimate + reach, p) < 0) {
+                root_found(r, estimate, d);
                 return;
+            }
             x = v >= p ? estimate + off : estimate - off;
             if (!(x > lo && x < hi))
                 x = estimate;
@@ -172,8 +189,10 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
     for (int i = 0; i < BRACKET_TRIES; i++) {
         bool below = replay_side(r, estimate - reach, p) > 0;
         bool above = replay_side(r, estimate + reach, p) < 0;
-        if (below && above)
+        if (below && above) {
+            root_found(r, estimate, d);
             return;
+        }
         bool close;
         if (!below && estimate - reach > low) {
             double y = estimate - reach;
@@ -189,14 +208,53 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
         }
         reach *= 8.0;
     }
+    root_found(r, estimate, d);
+}
+
+// The cuts of the kept points for the level p: at or below low_cut a
+// point proves tail(x) >= p with its own error bound (x's is no larger);
+// from high_cut on, the point there proves tail(x) < p unless x's bound has
+// grown too far.
+void cut(Replay *r, double p)
+{
+    r->cut_level = p;
+    r->cut_count = r->count;
+    r->low_cut = -HUGE_VAL;
+    r->high_cut = HUGE_VAL;
+    r->high_upper = p;
+    for (int i = 0; i < r->count; i++) {
+        if (r->lower[i] - r->own[i] >= p && r->x[i] > r->low_cut)
+            r->low_cut = r->x[i];
+        if (r->upper[i] + r->own[i] < p && r->x[i] < r->high_cut) {
+            r->high_cut = r->x[i];
+            r->high_upper = r->upper[i];
+        }
+    }
 }
 
 int replay_decide(Replay *r, double x, double p)
 {
+    if (r->cut_count != r->count || !(r->cut_level == p))
+        cut(r, p);
+    if (x <= r->low_cut)
+        return 1;
+    if (x >= r->high_cut && r->high_upper + r->error(x, r->arg) < p)
+        return -1;
     int side = replay_side(r, x, p);
     if (side == 0 && r->exact != nullptr) {
         probe(r, x);
         side = replay_side(r, x, p);
+    }
+    if (side == 0 && r->slope > 0.0 && x > r->estimate) {
+        // Far above the root, where the error bound has grown past the
+        // bracket's margin: one point just far enough out proves x and
+        // every later midpoint, which all lie below x.
+        double y = r->estimate + 1.5 * (r->error(x, r->arg) + r->error(r->estimate, r->arg)) /
+                                     r->slope;
+        if (y < x) {
+            probe(r, y);
+            side = replay_side(r, x, p);
+        }
     }
     if (side == 0)
         side = evaluate(r, x) < p ? -1 : 1;
@@ -206,8 +264,20 @@ int replay_decide(Replay *r, double x, double p)
 double replay_bisect(Replay *r, double p, double low, double high, double v, double width,
                      bool absolute)
 {
+    // No midpoint lies above high, so no midpoint's error bound exceeds
+    // the one there: most midpoints are decided by the cuts alone.
+    double top = r->error(high, r->arg);
     while ((absolute ? std::fabs(high - low) : high - low) > width) {
-        if (replay_decide(r, v, p) < 0)
+        if (r->cut_count != r->count || !(r->cut_level == p))
+            cut(r, p);
+        int side;
+        if (v <= r->low_cut)
+            side = 1;
+        else if (v >= r->high_cut && v < high && r->high_upper + top < p)
+            side = -1;
+        else
+            side = replay_decide(r, v, p);
+        if (side < 0)
             high = v;
         else
             low = v;

@@ -238,7 +238,13 @@ struct Replay {
     const void *arg;
     int count;        // points evaluated and kept
     int evaluations;  // calls of tail
-    double x[REPLAY_POINTS], lower[REPLAY_POINTS], upper[REPLAY_POINTS];
+    // Each point kept, bounds on T there, and the error bound at it.
+    double x[REPLAY_POINTS], lower[REPLAY_POINTS], upper[REPLAY_POINTS], own[REPLAY_POINTS];
+    // What the kept points decide at one level, kept for the next decision.
+    int cut_count;
+    double cut_level, low_cut, high_cut, high_upper;
+    // The root found and the density there (0 before it is found).
+    double estimate, slope;
 };
 void replay_start(Replay *r, double (*tail)(double, const void *),
                   double (*error)(double, const void *),
