@@ -272,10 +272,6 @@ double search(double p, int df, double (*prob)(double, int), double width)
     return v;
 }
 
-// The normal polynomial's largest distance from the exact normal tail,
-// measured over every 0.000001 of z in [-7, 7] (1.052e-9, at z = 2.17; its
-// slope is far too small to hide a larger one in between).
-const double NPOLY_ERROR = 1.1e-9;
 // incomplete gamma's relative error is about 1e-11 at the largest a
 // (see gamma_upper), far below this.
 const double GAMMA_SLACK = 2e-9;
@@ -347,7 +343,7 @@ void search_start(Search *s, Replay *r, int df)
     s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
     s->terms = n;
-    s->opening = df % 2 ? 2.0 * NPOLY_ERROR : 0.0;
+    s->opening = df % 2 ? 2.0 * NORMAL_POLY_ERROR : 0.0;
     s->big = (n + 1.0) * std::log(n + 1.0) + 1.0;
     s->logsum = n * (s->big + std::log(n + 1.0));
     replay_start(r, search_tail, search_error, search_density, s);

@@ -207,8 +207,15 @@ double normal_prob(double z);
 // |z| >= 6: the old searches run on it, and keep their answers wherever
 // these are within the tolerance.
 double normal_poly_prob(double z);
+// The polynomial's largest distance from the exact normal tail, measured
+// over every 0.000001 of z in [-7, 7] (1.052e-9, at z = 2.17; its slope is
+// far too small to hide a larger one in between), with a margin.
+const double NORMAL_POLY_ERROR = 1.1e-9;
 // The z with normal_prob(z) = p, to 0.000001; 0.0 unless 0 < p < 1.
 double normal_crit(double p);
+// normal_crit with every probe of its first search evaluated: the
+// reference the replayed search must match bit for bit.
+double normal_crit_literal(double p);
 // An approximate z with lower tail p (relative error about 1e-9), for
 // starting points of searches only; -40 or 40 outside 0 < p < 1.
 double normal_guess(double p);

@@ -88,13 +88,64 @@ double normal_prob(double z)
     return normal_poly_prob(z);
 }
 
+namespace {
+
+// The polynomial's search mirrored, x = -z, so that its tail falls as the
+// replay wants: the mirror's tail at x is the polynomial at -x (the same
+// double), within NORMAL_POLY_ERROR of the exact tail.
+double mirror_tail(double x, const void *)
+{
+    return normal_poly_prob(-x);
+}
+
+double mirror_error(double, const void *)
+{
+    return NORMAL_POLY_ERROR;
+}
+
+double mirror_density(double x, const void *, double *bend)
+{
+    *bend = -x;
+    return 0.3989422804014327 * std::exp(-0.5 * x * x);
+}
+
+// bisect(p, normal_poly_prob, -ZMAX, ZMAX, 0.0, ZEPSILON), replayed. The
+// bisection moves its top down where the polynomial exceeds p, which in
+// the mirror is a tail at or below p: below the next double up from p.
+// Negation is exact, so every midpoint is the mirror of the bisection's.
+double poly_search(double p)
+{
+    if (p != p)
+        return bisect(p, normal_poly_prob, -ZMAX, ZMAX, 0.0, ZEPSILON);
+    double level = std::nextafter(p, HUGE_VAL);
+    Replay r;
+    replay_start(&r, mirror_tail, mirror_error, mirror_density, nullptr);
+    replay_root(&r, level, -normal_guess(p), -ZMAX, ZMAX, ZEPSILON);
+    return -replay_bisect(&r, level, -ZMAX, ZMAX, -0.0, ZEPSILON, false);
+}
+
+}  // namespace
+
+double normal_crit_literal(double p)
+{
+    if (p <= 0.0 || p >= 1.0)
+        return 0.0;
+    double z = bisect(p, normal_poly_prob, -ZMAX, ZMAX, 0.0, ZEPSILON);
+    double q = p > 0.5 ? 1.0 - p : p;
+    double zq = p > 0.5 ? -z : z;
+    if (normal_prob(zq - ZEPSILON) <= q && normal_prob(zq + ZEPSILON) > q)
+        return z;
+    zq = bisect(q, normal_prob, ZLOWEST, 0.0, ZLOWEST * 0.5, ZEPSILON * FINER);
+    return p > 0.5 ? -zq : zq;
+}
+
 double normal_crit(double p)
 {
     if (p <= 0.0 || p >= 1.0)
         return 0.0;
     // An answer of the polynomial's search that is already within the
     // tolerance of the exact one stays exactly as it was.
-    double z = bisect(p, normal_poly_prob, -ZMAX, ZMAX, 0.0, ZEPSILON);
+    double z = poly_search(p);
     // Near 1 a lower tail cannot resolve z (at z = 7 a step of 1e-6 moves
     // it by less than one rounding of 1), but 1 - p is exact there: the
     // check and the search work on the mirror image.

@@ -91,6 +91,20 @@ TEST(CritSameness, EveryDrawOverChosenDegreesOfFreedom)
     EXPECT_GT(c.cases, 100000 / THIN);
 }
 
+TEST(CritSameness, NormalAtEveryDrawAndBeyond)
+{
+    Checked c;
+    for (int k = 1; k < DRAWS; k++) {
+        double p = static_cast<double>(k) / DRAWS;
+        check(&c, "z", normal_crit(p), normal_crit_literal(p), 0, 0, p);
+    }
+    const double far[] = {1e-300, 1e-15, 1e-9, 0.5, 1.0 - 1e-9, 1.0 - 1e-15,
+                          std::nextafter(1.0, 0.0), 0.975, std::nan(""), -1.0, 2.0};
+    for (double p : far)
+        check(&c, "z", normal_crit(p), normal_crit_literal(p), 0, 0, p);
+    EXPECT_EQ(c.differ, 0) << c.first;
+}
+
 TEST(CritSameness, EveryDrawOverPairsOfDegreesOfFreedom)
 {
     const int dfs[] = {1, 2, 3, 4, 5, 10, 30, 120, 1001, DFMAX};
@@ -265,7 +279,10 @@ TEST(CritSameness, EveryCriticalValueOfTheMixedWorkload)
             EXPECT_EQ(text, line);
             matched++;
         }
-        if (kind == 3) {
+        if (kind == 1) {
+            check(&c, "z", normal_crit(p), normal_crit_literal(p), 0, 0, p);
+            requests++;
+        } else if (kind == 3) {
             check(&c, "t", t_crit(p, d1), t_crit_literal(p, d1), 1, d1, p);
             requests++;
         } else if (kind == 5) {
@@ -280,7 +297,7 @@ TEST(CritSameness, EveryCriticalValueOfTheMixedWorkload)
         std::fclose(f);
         EXPECT_EQ(matched, 40000);
     }
-    EXPECT_EQ(requests, 30000);
+    EXPECT_EQ(requests, 40000);
     EXPECT_EQ(c.differ, 0) << c.first;
 }
 

@@ -37,11 +37,12 @@ double shape_tail(double x, const void *arg)
     return std::exp(-x) + s->wiggle * (2.0 * frac - 1.0);
 }
 
-// Where the tail may be NaN the bound admits to knowing nothing.
+// From where the tail may be NaN on, the bound admits to knowing nothing
+// (a bound may not fall as x grows).
 double shape_error(double x, const void *arg)
 {
     const Shape *s = static_cast<const Shape *>(arg);
-    if (x >= s->nan_from && x < s->nan_to)
+    if (s->nan_to > s->nan_from && x >= s->nan_from)
         return HUGE_VAL;
     return x < s->flat ? 0.0 : s->wiggle;
 }
