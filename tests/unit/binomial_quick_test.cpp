@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "suite.h"
+#include "support.h"
 
 using namespace suite;
 
@@ -254,79 +255,19 @@ TEST(QuickSweep, EveryRatioOfSmallDenominators)
 
 // ---- the benchmark's binomial requests ----
 
-// The benchmark's generator (splitmix64), replayed draw for draw so the same
-// 10,000 tail and 10,000 critical-count requests come out.
-struct Splitmix {
-    uint64_t state;
-    uint64_t next()
-    {
-        state += 0x9E3779B97F4A7C15ull;
-        uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-    double uniform() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
-};
-
 struct Request {
     char kind;   // 'p' or 'c'
     int n, r, s, k;
     double q;
 };
 
-double probability(Splitmix &g)
-{
-    if (g.below(10) == 0) {
-        int s = g.between(2, 1000);
-        int r = g.between(1, s - 1);
-        return static_cast<double>(r) / s;
-    }
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0.%04d", g.between(1, 9999));
-    return std::atof(buf);
-}
-
+// The benchmark's 10,000 tail and 10,000 critical-count requests.
 std::vector<Request> benchmark_requests()
 {
-    const int count = 100000;
-    Splitmix g{20261213};
-    std::vector<int> kinds;
-    for (int k = 0; k < 10; k++)
-        kinds.insert(kinds.end(), count / 10, k);
-    for (int i = count - 1; i > 0; i--) {
-        int j = g.below(i + 1);
-        std::swap(kinds[i], kinds[j]);
-    }
     std::vector<Request> out;
-    for (int kind : kinds) {
-        switch (kind) {
-        case 0: g.uniform(); continue;
-        case 1: probability(g); continue;
-        case 2: case 4: g.between(1, 60); g.uniform(); continue;
-        case 3: case 5: g.between(1, 60); probability(g); continue;
-        case 6: g.between(1, 20); g.between(1, 120); g.uniform(); continue;
-        case 7: g.between(1, 20); g.between(1, 120); probability(g); continue;
-        default: break;
-        }
-        Request q{};
-        q.n = g.between(1, 500);
-        q.s = g.between(2, 100);
-        q.r = g.between(1, q.s - 1);
-        if (kind == 8) {
-            double mean = static_cast<double>(q.n) * q.r / q.s;
-            double sd = std::pow(mean * (q.s - q.r) / q.s, 0.5);
-            double k = std::nearbyint(mean + (g.uniform() * 8.0 - 4.0) * sd);
-            q.kind = 'p';
-            q.k = static_cast<int>(std::fmin(std::fmax(k, 0.0), q.n));
-        } else {
-            q.kind = 'c';
-            q.q = probability(g);
-        }
-        out.push_back(q);
-    }
+    for (const WorkloadRequest &w : workload_requests())
+        if (w.kind >= 8)
+            out.push_back({w.kind == 8 ? 'p' : 'c', w.n, w.r, w.s, w.k, w.p});
     return out;
 }
 

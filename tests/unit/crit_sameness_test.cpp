@@ -5,7 +5,6 @@
 // critical-value request of the benchmark's 100,000-line mixed workload.
 // CRIT_SWEEP=full in the environment widens every sweep to all of it.
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "suite.h"
+#include "support.h"
 
 using namespace suite;
 
@@ -181,50 +181,9 @@ TEST(CritSameness, DegenerateArguments)
 }
 
 // ---- the benchmark's workload, request by request ----
-// The same generator as bench/workloads.py (splitmix64 from a fixed seed),
-// so the same requests: p is what tailcalc reads from the word.
-struct Rng {
-    uint64_t state;
-    uint64_t next()
-    {
-        state += 0x9E3779B97F4A7C15ull;
-        uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
-    double uniform() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
-};
-
-double probability(Rng *rng, std::string *word)
-{
-    char buf[32];
-    if (rng->below(10) == 0) {
-        int s = rng->between(2, 1000);
-        int r = rng->between(1, s - 1);
-        snprintf(buf, sizeof buf, "%d/%d", r, s);
-        *word = buf;
-        return static_cast<double>(r) / s;
-    }
-    snprintf(buf, sizeof buf, "0.%04d", rng->between(1, 9999));
-    *word = buf;
-    return std::atof(buf);
-}
 
 TEST(CritSameness, EveryCriticalValueOfTheMixedWorkload)
 {
-    const int count = 100000;
-    Rng rng{20261213};
-    std::vector<int> kinds;
-    for (int k = 0; k < 10; k++)
-        for (int i = 0; i < count / 10; i++)
-            kinds.push_back(k);
-    for (int i = count - 1; i > 0; i--) {
-        int j = rng.below(i + 1);
-        std::swap(kinds[i], kinds[j]);
-    }
     // When the benchmark's file is at hand, the requests must be its own.
     std::string path = __FILE__;
     path = path.substr(0, path.find_last_of('/') + 1) + "../../bench/work/v1-requests100k.txt";
@@ -233,65 +192,33 @@ TEST(CritSameness, EveryCriticalValueOfTheMixedWorkload)
     int requests = 0;
     long matched = 0;
     char line[128];
-    for (int kind : kinds) {
-        std::string word, text;
+    for (const WorkloadRequest &w : workload_requests()) {
         char buf[128];
-        double p = 0.0;
-        int d1 = 0, d2 = 0;
-        switch (kind) {
-        case 0: case 2: case 4: case 6:
-            if (kind != 0)
-                d1 = rng.between(1, kind == 6 ? 20 : 60);
-            if (kind == 6)
-                d2 = rng.between(1, 120);
-            rng.uniform();
-            break;
-        case 1:
-            p = probability(&rng, &word);
-            text = "c z " + word;
-            break;
-        case 3: case 5:
-            d1 = rng.between(1, 60);
-            p = probability(&rng, &word);
-            snprintf(buf, sizeof buf, "c %c %d %s", kind == 3 ? 't' : 'x', d1, word.c_str());
-            text = buf;
-            break;
-        case 7:
-            d1 = rng.between(1, 20);
-            d2 = rng.between(1, 120);
-            p = probability(&rng, &word);
-            snprintf(buf, sizeof buf, "c f %d %d %s", d1, d2, word.c_str());
-            text = buf;
-            break;
-        default: {
-            int n = rng.between(1, 500);
-            int s = rng.between(2, 100);
-            rng.between(1, s - 1);
-            (void)n;
-            if (kind == 8)
-                rng.uniform();
-            else
-                probability(&rng, &word);
-        }
-        }
-        if (f != nullptr && std::fgets(line, sizeof line, f) != nullptr && !text.empty()) {
+        const char *name = w.kind == 1 ? "z" : w.kind == 3 ? "t" : w.kind == 5 ? "x" : "f";
+        if (w.kind == 1)
+            snprintf(buf, sizeof buf, "c z %s", w.word.c_str());
+        else if (w.kind == 7)
+            snprintf(buf, sizeof buf, "c f %d %d %s", w.df1, w.df2, w.word.c_str());
+        else
+            snprintf(buf, sizeof buf, "c %s %d %s", name, w.df1, w.word.c_str());
+        bool critical = w.kind == 1 || w.kind == 3 || w.kind == 5 || w.kind == 7;
+        if (f != nullptr && std::fgets(line, sizeof line, f) != nullptr && critical) {
             line[std::strcspn(line, "\n")] = '\0';
-            EXPECT_EQ(text, line);
+            EXPECT_EQ(std::string(buf), line);
             matched++;
         }
-        if (kind == 1) {
+        if (!critical)
+            continue;
+        requests++;
+        double p = w.p;
+        if (w.kind == 1)
             check(&c, "z", normal_crit(p), normal_crit_literal(p), 0, 0, p);
-            requests++;
-        } else if (kind == 3) {
-            check(&c, "t", t_crit(p, d1), t_crit_literal(p, d1), 1, d1, p);
-            requests++;
-        } else if (kind == 5) {
-            check(&c, "chi-square", chisq_crit(p, d1), chisq_crit_literal(p, d1), d1, 0, p);
-            requests++;
-        } else if (kind == 7) {
-            check(&c, "F", f_crit(p, d1, d2), f_crit_literal(p, d1, d2), d1, d2, p);
-            requests++;
-        }
+        else if (w.kind == 3)
+            check(&c, "t", t_crit(p, w.df1), t_crit_literal(p, w.df1), 1, w.df1, p);
+        else if (w.kind == 5)
+            check(&c, "chi-square", chisq_crit(p, w.df1), chisq_crit_literal(p, w.df1), w.df1, 0, p);
+        else
+            check(&c, "F", f_crit(p, w.df1, w.df2), f_crit_literal(p, w.df1, w.df2), w.df1, w.df2, p);
     }
     if (f != nullptr) {
         std::fclose(f);

@@ -2,7 +2,10 @@
 #ifndef TESTS_SUPPORT_H
 #define TESTS_SUPPORT_H
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,5 +70,93 @@ struct InputOf {
     InputOf(const InputOf &) = delete;
     InputOf &operator=(const InputOf &) = delete;
 };
+
+// ---- the benchmark's 100,000 mixed requests -------------------------------
+// bench/workloads.py's generator (splitmix64 from a fixed seed), replayed
+// draw for draw, so that a test meets the benchmark's very requests.
+struct Splitmix {
+    uint64_t state;
+    uint64_t next()
+    {
+        state += 0x9E3779B97F4A7C15ull;
+        uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    double uniform() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+};
+
+// One request: kinds 0 to 9 are p z, c z, p t, c t, p x, c x, p f, c f,
+// p b and c b. For t and chi-square df1 holds the degrees of freedom, for
+// F both do; for the binomial n, r / s and the count k. p is the
+// probability of a critical-value request as tailcalc reads its word.
+struct WorkloadRequest {
+    int kind;
+    int df1, df2;
+    int n, r, s, k;
+    double p;
+    std::string word;
+};
+
+// A probability word: mostly a decimal, one in ten a ratio.
+inline double workload_probability(Splitmix &g, std::string *word)
+{
+    char buf[32];
+    if (g.below(10) == 0) {
+        int s = g.between(2, 1000);
+        int r = g.between(1, s - 1);
+        std::snprintf(buf, sizeof buf, "%d/%d", r, s);
+        *word = buf;
+        return static_cast<double>(r) / s;
+    }
+    std::snprintf(buf, sizeof buf, "0.%04d", g.between(1, 9999));
+    *word = buf;
+    return std::atof(buf);
+}
+
+inline std::vector<WorkloadRequest> workload_requests()
+{
+    const int count = 100000;
+    Splitmix g{20261213};
+    std::vector<int> kinds;
+    for (int k = 0; k < 10; k++)
+        kinds.insert(kinds.end(), count / 10, k);
+    for (int i = count - 1; i > 0; i--) {
+        int j = g.below(i + 1);
+        std::swap(kinds[i], kinds[j]);
+    }
+    std::vector<WorkloadRequest> out;
+    for (int kind : kinds) {
+        WorkloadRequest q{};
+        q.kind = kind;
+        if (kind == 2 || kind == 3 || kind == 4 || kind == 5)
+            q.df1 = g.between(1, 60);
+        if (kind == 6 || kind == 7) {
+            q.df1 = g.between(1, 20);
+            q.df2 = g.between(1, 120);
+        }
+        if (kind >= 8) {
+            q.n = g.between(1, 500);
+            q.s = g.between(2, 100);
+            q.r = g.between(1, q.s - 1);
+        }
+        if (kind == 8) {
+            // Counts around the bulk of the distribution.
+            double mean = static_cast<double>(q.n) * q.r / q.s;
+            double sd = std::pow(mean * (q.s - q.r) / q.s, 0.5);
+            double k = std::nearbyint(mean + (g.uniform() * 8.0 - 4.0) * sd);
+            q.k = static_cast<int>(std::fmin(std::fmax(k, 0.0), q.n));
+        } else if (kind % 2 == 1) {
+            q.p = workload_probability(g, &q.word);
+        } else {
+            g.uniform();
+        }
+        out.push_back(q);
+    }
+    return out;
+}
 
 #endif
