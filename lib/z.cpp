@@ -124,28 +124,10 @@ double poly_search(double p)
     return -replay_bisect(&r, level, -ZMAX, ZMAX, -0.0, ZEPSILON, false);
 }
 
-}  // namespace
-
-double normal_crit_literal(double p)
+// The polynomial search's answer z for p if it is within the tolerance of
+// the exact one, which then stays exactly as it was; else the exact search.
+double checked(double p, double z)
 {
-    if (p <= 0.0 || p >= 1.0)
-        return 0.0;
-    double z = bisect(p, normal_poly_prob, -ZMAX, ZMAX, 0.0, ZEPSILON);
-    double q = p > 0.5 ? 1.0 - p : p;
-    double zq = p > 0.5 ? -z : z;
-    if (normal_prob(zq - ZEPSILON) <= q && normal_prob(zq + ZEPSILON) > q)
-        return z;
-    zq = bisect(q, normal_prob, ZLOWEST, 0.0, ZLOWEST * 0.5, ZEPSILON * FINER);
-    return p > 0.5 ? -zq : zq;
-}
-
-double normal_crit(double p)
-{
-    if (p <= 0.0 || p >= 1.0)
-        return 0.0;
-    // An answer of the polynomial's search that is already within the
-    // tolerance of the exact one stays exactly as it was.
-    double z = poly_search(p);
     // Near 1 a lower tail cannot resolve z (at z = 7 a step of 1e-6 moves
     // it by less than one rounding of 1), but 1 - p is exact there: the
     // check and the search work on the mirror image.
@@ -155,6 +137,22 @@ double normal_crit(double p)
         return z;
     zq = bisect(q, normal_prob, ZLOWEST, 0.0, ZLOWEST * 0.5, ZEPSILON * FINER);
     return p > 0.5 ? -zq : zq;
+}
+
+}  // namespace
+
+double normal_crit_literal(double p)
+{
+    if (p <= 0.0 || p >= 1.0)
+        return 0.0;
+    return checked(p, bisect(p, normal_poly_prob, -ZMAX, ZMAX, 0.0, ZEPSILON));
+}
+
+double normal_crit(double p)
+{
+    if (p <= 0.0 || p >= 1.0)
+        return 0.0;
+    return checked(p, poly_search(p));
 }
 
 double normal_guess(double p)
