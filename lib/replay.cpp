@@ -1,8 +1,9 @@
 // Module replay: a bisection's answer from a handful of probability
-// evaluations. A few safeguarded Newton steps find the root of the very
-// function the bisection evaluates; the bisection is then run again with the
-// same arithmetic, each midpoint decided from points already evaluated, and
-// evaluated itself only when it lies too close to the root to decide.
+// evaluations. A few safeguarded Halley steps (Newton's, bent by the
+// density's own slope) find the root of the very function the bisection
+// evaluates; the bisection is then run again with the same arithmetic, each
+// midpoint decided from points already evaluated, and evaluated itself only
+// when it lies too close to the root to decide.
 //
 // A midpoint x is decided without evaluating it when an evaluated point
 // proves the side: the caller bounds |tail(x) - T(x)| by error(x), for a
@@ -13,9 +14,11 @@
 // cheaply with a bound on its error (the incomplete beta function, say, for
 // a series of thousands of terms), its bounds serve as well: the root is
 // found and the brackets are placed on T, and the costly function is
-// evaluated only at midpoints that neither decides. Only the error bounds
-// make a decision: a poor root estimate costs evaluations, never a changed
-// answer.
+// evaluated only at midpoints that neither decides. Since error(x) never
+// falls as x grows, a point's own bound stands for that of any x below it,
+// which lets most midpoints be decided by two cuts without a scan. Only the
+// error bounds make a decision: a poor root estimate costs evaluations,
+// never a changed answer.
 #include <cmath>
 
 #include "suite.h"
