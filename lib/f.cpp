@@ -471,11 +471,12 @@ bool within_known(const Replay *r, double F, double p)
 
 // Bisection on f_prob over [low, high], first probe f, to a fraction of
 // the tolerance of the answer; the midpoint is formed so that it cannot
-// overflow.
-double bisect(double p, int df1, int df2, double low, double high, double f)
+// overflow. Each midpoint is decided by the replay r, or where r is null by
+// evaluating f_prob there.
+double bisect(double p, int df1, int df2, double low, double high, double f, Replay *r)
 {
     while (high - low > FINER * crit_tolerance(low)) {
-        if (f_prob(f, df1, df2) < p)
+        if (r != nullptr ? replay_decide(r, f, p) < 0 : f_prob(f, df1, df2) < p)
             high = f;
         else
             low = f;
@@ -510,7 +511,7 @@ double exact_search_literal(double p, int df1, int df2)
     double low, high;
     if (!exact_top(p, df1, df2, &low, &high))
         return DBL_MAX;
-    return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5);
+    return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5, nullptr);
 }
 
 // exact_search_literal's answer from a replay, starting from a guess.
@@ -524,17 +525,7 @@ double exact_search(double p, int df1, int df2, double guess)
     search_start(&s, &r, df1, df2, true);
     double width = FINER * crit_tolerance(guess > low ? guess : low);
     replay_root(&r, p, guess, low, high, width);
-    double f = low * 0.5 + high * 0.5;
-    while (high - low > FINER * crit_tolerance(low)) {
-        if (replay_decide(&r, f, p) < 0)
-            high = f;
-        else
-            low = f;
-        f = low * 0.5 + high * 0.5;
-        if (f == low || f == high)
-            break;
-    }
-    return f;
+    return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5, &r);
 }
 
 }  // namespace
