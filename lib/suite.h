@@ -203,6 +203,9 @@ int readlines(char ***store, int maxlines, Input *in, size_t **lengths = nullptr
 // Lower (cumulative) tail P(Z < z); from erfc for |z| >= 3, so that small
 // tails keep their relative accuracy.
 double normal_prob(double z);
+// The lower tail from erfc at every z, good to a few units in the last
+// place: for answers printed to more digits than the polynomial holds.
+double normal_prob_exact(double z);
 // The polynomial alone, absolute error about 1e-9, exactly 0 or 1 for
 // |z| >= 6: the old searches run on it, and keep their answers wherever
 // these are within the tolerance.

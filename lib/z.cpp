@@ -84,8 +84,13 @@ double normal_poly_prob(double z)
 double normal_prob(double z)
 {
     if (std::fabs(z) >= ZTAIL)
-        return 0.5 * std::erfc(-z / std::sqrt(2.0));
+        return normal_prob_exact(z);
     return normal_poly_prob(z);
+}
+
+double normal_prob_exact(double z)
+{
+    return 0.5 * std::erfc(-z / std::sqrt(2.0));
 }
 
 namespace {
