@@ -4,9 +4,10 @@ SANBUILD ?= build-sanitize
 FUZZBUILD ?= build-fuzz
 PREFIX  ?= /usr/local
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
-# Warnings are errors in the project's own test builds; a plain build for
-# use or packaging leaves them warnings (cmake -DWERROR=ON to change that).
-TEST_WERROR ?= ON
+# Warnings are errors where the project's CI asks (.ci/run passes
+# TEST_WERROR=ON); a newcomer's `make demo` then `make test` keep one set of
+# flags, so each source compiles once (cmake -DWERROR=ON to change that).
+TEST_WERROR ?= OFF
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test sanitize demo install uninstall clean

@@ -460,6 +460,63 @@ int binomial_crit(int n, int r, int s, double *p)
     return 0;
 }
 
+namespace {
+
+// ln P(X = k) from log-gamma values: within about 1e-12 of the exact term
+// at n = 1000, relatively, and with no underflow limit but the double's.
+double log_term(int n, int r, int s, int k)
+{
+    double lr = std::log(static_cast<double>(r)), ls = std::log(static_cast<double>(s));
+    double lq = std::log(static_cast<double>(s - r));
+    return std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0) +
+           k * (lr - ls) + (n - k) * (lq - ls);
+}
+
+// ln(e^a + e^b), a >= b or a = -infinity.
+double log_add(double a, double b)
+{
+    if (a == -HUGE_VAL)
+        return b;
+    double hi = std::fmax(a, b), lo = std::fmin(a, b);
+    return hi + std::log1p(std::exp(lo - hi));
+}
+
+}  // namespace
+
+double binomial_tail_full(int n, int r, int s, int k)
+{
+    if (!valid(n, r, s))
+        return -1.0;
+    if (k < 0)
+        k = 0;
+    if (k > n)
+        return 0.0;
+    double sum = -HUGE_VAL;
+    for (int i = n; i >= k; i--)
+        sum = log_add(sum, log_term(n, r, s, i));
+    return std::exp(sum);
+}
+
+int binomial_crit_full(int n, int r, int s, double *p)
+{
+    if (!valid(n, r, s)) {
+        *p = -1.0;
+        return -1;
+    }
+    double level = *p > 0.0 ? std::log(*p) : -HUGE_VAL;
+    double sum = -HUGE_VAL;
+    for (int i = n; i >= 0; i--) {
+        double next = log_add(sum, log_term(n, r, s, i));
+        if (next > level) {
+            *p = std::exp(sum);
+            return i + 1;
+        }
+        sum = next;
+    }
+    *p = std::exp(sum);
+    return 0;
+}
+
 int binomial_terms(int n, int r, int s, int from, int to, double *terms)
 {
     if (!valid(n, r, s) || from < 0 || from > n || to < 0 || to > n)

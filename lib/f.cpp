@@ -548,6 +548,13 @@ double f_tail_exact(double F, int df1, int df2)
     return beta_tail(std::log(static_cast<double>(df2) / df1) - std::log(F), df1, df2);
 }
 
+double t_prob_exact(double t, int df)
+{
+    if (!(t != 0.0) || df < 1)
+        return 1.0;
+    return beta_tail(std::log(static_cast<double>(df)) - 2.0 * std::log(std::fabs(t)), 1, df);
+}
+
 double f_series_error(int df1, int df2)
 {
     return (8.0 * (static_cast<double>(df1) + df2) + 32.0) * 0x1p-53;

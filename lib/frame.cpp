@@ -113,6 +113,8 @@ void long_options(const ProgramInfo &info, const char *usage, char **argv)
                 printf(" (default %s)", op.deflt);
             putchar('\n');
         }
+        if (info.help)
+            fputs(info.help, stdout);
         printf("See %s(1).\n", info.argv0);
         finish(0);
     }

@@ -10,7 +10,8 @@
 
 namespace suite {
 
-int readlines(char ***store, int maxlines, Input *in, size_t **lengths, const char *wanted)
+int readlines(char ***store, int maxlines, Input *in, size_t **lengths, const char *wanted,
+              bool probe)
 {
     // Zeroed by calloc, so entries that are never stored stay null, and the
     // pages of a large store that are never written are never touched.
@@ -32,6 +33,8 @@ int readlines(char ***store, int maxlines, Input *in, size_t **lengths, const ch
     int i;
     for (i = 0;; i++) {
         if (i == maxlines) {
+            if (!probe)
+                break;
             // One byte proves that another line exists; it stays unread.
             if (input_peek(in) < 0)
                 break;

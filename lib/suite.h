@@ -47,6 +47,7 @@ struct ProgramInfo {
     int noptions;
     const OperandRow *operands;
     int noperands;
+    const char *help = nullptr;  // what --help adds after the rows, if anything
 };
 
 // The number of rows of a listing table, so that no count is kept by hand.
@@ -194,9 +195,12 @@ const char *specerr(int code);
 // the number of lines read, maxlines + 1 as soon as one line more is known
 // to exist (it stays unread), or -1 when storage runs out; *store (and
 // *lengths) are then still set, null or holding what was stored. A failed
-// read ends the lines like the end of the input; in->error tells.
+// read ends the lines like the end of the input; in->error tells. With
+// `probe` false nothing is read after line maxlines, not even the byte that
+// would show another line, so a caller that needs no more returns at once
+// whatever its writer does next; the result is then at most maxlines.
 int readlines(char ***store, int maxlines, Input *in, size_t **lengths = nullptr,
-              const char *wanted = nullptr);
+              const char *wanted = nullptr, bool probe = true);
 
 // ---- z: normal distribution ------------------------------------------------
 
@@ -320,6 +324,9 @@ double f_series(double F, int df1, int df2);
 // arguments.
 const double F_EXACT_RELERROR = 1e-8;
 double f_tail_exact(double F, int df1, int df2);
+// The two-tailed probability of t the same way, from ln t itself, so that a
+// t whose square overflows still has its tail; 1.0 for t = 0 or df < 1.
+double t_prob_exact(double t, int df);
 // A bound on how far f_series strays from the exact tail, at any F.
 double f_series_error(int df1, int df2);
 double f_series_literal(double F, int df1, int df2);
@@ -400,6 +407,15 @@ int binomial_crit_literal(int n, int r, int s, double *p);
 double binomial_tail_quick(int n, int r, int s, int k, double *bound);
 double binomial_tail_printed(int n, int r, int s, int k);
 int binomial_crit_printed(int n, int r, int s, double *p);
+// binomial_tail and binomial_crit from the logarithms of the terms: the
+// exact forms' terms stop at about 5.9e-39 (1 / PRODLIST_HUGE), so their far
+// tails, and counts for probabilities below about 1e-20, are short by the
+// terms they drop. These are right to a relative 1e-11 down to the smallest
+// double, for answers to seven significant digits and for those counts.
+double binomial_tail_full(int n, int r, int s, int k);
+int binomial_crit_full(int n, int r, int s, double *p);
+// Where binomial_crit's dropped terms could reach the probability asked for.
+const double BINOMIAL_FULL_BELOW = 1e-20;
 // Normal approximation of P(X >= k) with a continuity correction of 0.5;
 // n >= 1 (-1.0 otherwise, or when r/s is not in (0, 1)).
 double binomial_normal_tail(int n, int r, int s, int k);

@@ -75,13 +75,15 @@ void take_requests(int argc, char **argv, int first)
 }
 
 // Only the requested lines are kept, each once; the others are read past
-// without being held, and only counted.
+// without being held, and only counted. Nothing is read after the last
+// requested line, as head reads nothing more: the answer comes as soon as
+// that line is complete, and a writer that goes on gets a broken pipe.
 void read_lines()
 {
     static char wanted[MAXLINENO];
     for (int i = 0; i < Nrequests; i++)
         wanted[Request[i] - 1] = 1;
-    Nlines = readlines(&Lines, Maxline, &Stdin, &Lengths, wanted);
+    Nlines = readlines(&Lines, Maxline, &Stdin, &Lengths, wanted, false);
     if (Nlines < 0)
         fatal_bel("%s: No storage space left for lines.\n", Argv0);
     input_check(&Stdin);

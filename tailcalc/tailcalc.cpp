@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "random.h"
@@ -22,6 +24,7 @@ const int MAXTRIALS = 1000;   // most binomial trials, largest denominator
 const int MAXSHORT = 32767;   // request integers are 16-bit
 
 int Seed = 0;       // 0: seed from the clock
+int Exponent = 0;   // probabilities in exponent form, to seven digits
 int Quick = 0;
 int Verbose = 0;
 bool Seeded = false;
@@ -34,6 +37,7 @@ const LimitRow Limits[] = {
     {1, "maximum probability"},
 };
 const OptionRow Options[] = {
+    {'e', "", "print probabilities in exponent form", FLAG_OPTION, &Exponent},
     {'q', "", "use quick computational forms", FLAG_OPTION, &Quick},
     {'s', "seed", "integer random number generator seed", INT_OPTION, &Seed},
     {'v', "", "verbose output format", FLAG_OPTION, &Verbose},
@@ -44,10 +48,25 @@ const OperandRow Operands[] = {
     {"[params]", "parameters for distribution", ""},
     {"value]", "stat, prob, or count to match function", ""},
 };
+const char *const Help =
+    "Functions: p probability of a statistic, c (or q) critical value of a\n"
+    "  probability, r random sample of a size.\n"
+    "Distributions, their parameters, and the probability each reports:\n"
+    "  u                uniform on [0, 1]       upper tail P(X > x) = 1 - x\n"
+    "  z (or n)         standard normal         lower tail P(Z < z)\n"
+    "  b N r/s          binomial, N trials      upper tail P(X >= k)\n"
+    "                   with success ratio r/s\n"
+    "  x (or c) df      chi-square              upper tail P(X >= x)\n"
+    "  t df             Student's t             two tails P(|T| >= |t|)\n"
+    "  f df1 df2        F                       upper tail P(X >= F)\n"
+    "A probability is a decimal (0.05, .05), a ratio of positive integers\n"
+    "(1/20) or a number with an exponent (5e-2, 2.5E-8), between 0 and 1.\n"
+    "Examples: tailcalc p z -1.96; tailcalc c t 10 0.05; tailcalc -e p x 1 40\n";
 const ProgramInfo Info = {
     "tailcalc", "Probability Distribution Functions",
     "Program: tailcalc  Version: 5.4  Date: 8/21/89",
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
+    Help,
 };
 
 typedef int (*Handler)(const char *func, char **params, int n);
@@ -92,8 +111,9 @@ int getoptions(int argc, char **argv)
 {
     int errors = 0;
     int c;
-    while ((c = getopt(argc, argv, "qs:vLOV")) != -1) {
+    while ((c = getopt(argc, argv, "eqs:vLOV")) != -1) {
         switch (c) {
+        case 'e': Exponent = 1; break;
         case 'q': Quick = 1; break;
         case 's': errors += setint(Argv0, 's', optarg, &Seed, 1, MAXSHORT) != 0; break;
         case 'v': Verbose = 1; break;
@@ -263,14 +283,18 @@ int clamp_int(double v)
     return v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
 
-// A probability: a decimal beginning with "." or "0", or a ratio of two
-// positive integers such as 1/20. Returns it, or -1.0 after the messages.
+// A probability: a decimal beginning with "." or "0", a number with an
+// exponent beginning with another digit (2.5e-6, as awk prints it), or a
+// ratio of two positive integers such as 1/20. Returns it, or -1.0 after
+// the messages.
 double parse_ratio(const char *word, int *num, int *den)
 {
     double result = 0.0;
     *num = *den = 0;
     int n = 0, d = 0;
-    if (word[0] == '.' || word[0] == '0') {
+    if (word[0] >= '1' && word[0] <= '9' && number(word) == EXPONENT) {
+        result = atof(word);
+    } else if (word[0] == '.' || word[0] == '0') {
         if (number(word) != NOT_NUMBER) {
             result = atof(word);
         } else {
@@ -341,12 +365,14 @@ int get_sample_size(const char *word, int *out)
 // ---- output lines -----------------------------------------------------------
 
 // Every sample goes through these, so a long run of samples into a full disk
-// or a gone reader stops at the block that failed.
+// or a gone reader stops at the block that failed. With -e the probability
+// column is in exponent form, wide enough for a three-digit exponent so that
+// the columns stay aligned.
 
 void print_plain(const char *name, double stat, double prob)
 {
     if (Verbose)
-        printf("%s %12.4f %10.6f\n", name, stat, prob);
+        printf(Exponent ? "%s %12.4f %13.6e\n" : "%s %12.4f %10.6f\n", name, stat, prob);
     else
         printf("%.6f\n", stat);
     output_check();
@@ -355,7 +381,8 @@ void print_plain(const char *name, double stat, double prob)
 void print_df(const char *name, int df, double stat, double prob)
 {
     if (Verbose)
-        printf("%s %3d %12.4f %10.6f\n", name, df, stat, prob);
+        printf(Exponent ? "%s %3d %12.4f %13.6e\n" : "%s %3d %12.4f %10.6f\n", name, df, stat,
+               prob);
     else
         printf("%.6f\n", stat);
     output_check();
@@ -364,19 +391,25 @@ void print_df(const char *name, int df, double stat, double prob)
 void print_df2(const char *name, int df1, int df2, double stat, double prob)
 {
     if (Verbose)
-        printf("%s %3d %3d %12.4f %10.6f\n", name, df1, df2, stat, prob);
+        printf(Exponent ? "%s %3d %3d %12.4f %13.6e\n" : "%s %3d %3d %12.4f %10.6f\n", name,
+               df1, df2, stat, prob);
     else
         printf("%.6f\n", stat);
     output_check();
 }
 
-// A probability answer prints the probability in the terse form.
+// A probability answer prints the probability alone in the terse form.
+void print_prob(double prob)
+{
+    printf(Exponent ? "%.6e\n" : "%.6f\n", prob);
+}
+
 void answer_plain(const char *name, double stat, double prob)
 {
     if (Verbose)
         print_plain(name, stat, prob);
     else
-        printf("%.6f\n", prob);
+        print_prob(prob);
 }
 
 void answer_df(const char *name, int df, double stat, double prob)
@@ -384,7 +417,7 @@ void answer_df(const char *name, int df, double stat, double prob)
     if (Verbose)
         print_df(name, df, stat, prob);
     else
-        printf("%.6f\n", prob);
+        print_prob(prob);
 }
 
 void answer_df2(const char *name, int df1, int df2, double stat, double prob)
@@ -392,7 +425,7 @@ void answer_df2(const char *name, int df1, int df2, double stat, double prob)
     if (Verbose)
         print_df2(name, df1, df2, stat, prob);
     else
-        printf("%.6f\n", prob);
+        print_prob(prob);
 }
 
 // ---- samples ------------------------------------------------------------------
@@ -434,6 +467,49 @@ double memo_crit(Memo *m, double u, Crit crit)
 
 // ---- uniform ----------------------------------------------------------------
 
+// 1 - x for a statistic word x (a number in [0, 1]), rounded once from the
+// decimal digits as typed: 1.0 - atof(word) carries the rounding of x
+// itself, which near x = 1 is a large part of the answer (0.999999999999999
+// would give 9.992007e-16 for 1e-15).
+double complement_of(const char *word)
+{
+    const char *s = word;
+    while (*s == ' ' || *s == '+' || *s == '-')
+        s++;
+    std::vector<char> digits;  // every digit as typed; `point` of them before the point
+    long point = 0;
+    for (bool seen_point = false; (*s >= '0' && *s <= '9') || *s == '.'; s++) {
+        if (*s == '.')
+            seen_point = true;
+        else {
+            digits.push_back(*s);
+            point += !seen_point;
+        }
+    }
+    if (*s == 'e' || *s == 'E') {
+        long shift = std::strtol(s + 1, nullptr, 10);  // saturates at LONG_MIN/MAX
+        point += std::max(-100000L, std::min(100000L, shift));
+    }
+    // x < 1e-400 leaves 1 - x equal to 1 in doubles.
+    if (point < -400)
+        return 1.0;
+    // The digits of x after the point, then 10^n minus them: 1 - 0.f = 0.(10^n - f).
+    std::string frac;
+    for (long i = point; i < static_cast<long>(digits.size()); i++)
+        frac += i < 0 ? '0' : digits[static_cast<size_t>(i)];
+    for (long i = 0; i < point && i < static_cast<long>(digits.size()); i++)
+        if (digits[static_cast<size_t>(i)] != '0')
+            return 0.0;  // x is 1: its fraction is all zeros
+    size_t last = frac.find_last_not_of('0');
+    if (last == std::string::npos)
+        return 1.0;  // x is 0
+    frac.resize(last + 1);
+    for (size_t i = 0; i < last; i++)
+        frac[i] = static_cast<char>('9' - (frac[i] - '0'));
+    frac[last] = static_cast<char>('0' + 10 - (frac[last] - '0'));
+    return std::strtod(("0." + frac).c_str(), nullptr);
+}
+
 // Uniform on [0, 1]; the probability reported is the upper tail 1 - x.
 int uniform_request(const char *func, char **params, int n)
 {
@@ -447,7 +523,7 @@ int uniform_request(const char *func, char **params, int n)
     case 'p':
         if (get_stat(value, name, true, 0.0, 1.0, &x))
             return 1;
-        answer_plain(name, x, 1.0 - x);
+        answer_plain(name, x, Exponent ? complement_of(value) : 1.0 - x);
         break;
     case 'c': case 'q':
         if (get_prob(value, &p))
@@ -491,7 +567,9 @@ int normal_request(const char *func, char **params, int n)
     case 'p':
         if (get_stat(value, name, false, 0.0, 0.0, &z))
             return 1;
-        answer_plain(name, z, normal_prob(z));
+        // Seven digits need the exact tail: the polynomial of the centre
+        // holds about nine decimals.
+        answer_plain(name, z, Exponent ? normal_prob_exact(z) : normal_prob(z));
         break;
     case 'c': case 'q':
         if (get_prob(value, &p))
@@ -574,7 +652,9 @@ int t_request(const char *func, char **params, int n)
     case 'p':
         if (get_stat(value, name, false, 0.0, 0.0, &t))
             return 1;
-        answer_df(name, df, t, f_prob(t * t, 1, df));
+        // Seven digits need the incomplete beta function: the series holds
+        // about ten decimals, and t * t may overflow where the tail does not.
+        answer_df(name, df, t, Exponent ? t_prob_exact(t, df) : f_prob(t * t, 1, df));
         break;
     case 'c': case 'q':
         if (get_prob(value, &p))
@@ -613,7 +693,7 @@ int f_request(const char *func, char **params, int n)
     case 'p':
         if (get_stat(value, name, true, 0.0, HUGE_VAL, &F))
             return 1;
-        answer_df2(name, df1, df2, F, f_prob(F, df1, df2));
+        answer_df2(name, df1, df2, F, Exponent ? f_tail_exact(F, df1, df2) : f_prob(F, df1, df2));
         break;
     case 'c': case 'q':
         if (get_prob(value, &p))
@@ -652,7 +732,8 @@ int binomial_sample(int N, int r, int s)
 void print_binomial(int N, int r, int s, int k, double prob)
 {
     if (Verbose)
-        printf("%s %3d\t%d/%d\t%3d %10.6f\n", "binomial", N, r, s, k, prob);
+        printf(Exponent ? "%s %3d\t%d/%d\t%3d %13.6e\n" : "%s %3d\t%d/%d\t%3d %10.6f\n",
+               "binomial", N, r, s, k, prob);
     else
         printf("%d\n", k);
     output_check();
@@ -700,17 +781,24 @@ int binomial_request(const char *func, char **params, int n)
             return 1;
         }
         int k = static_cast<int>(v);
-        double tail = binomial_tail_printed(N, r, s, k);
+        // The quick tail is proven to six decimals only, and the exact one
+        // drops terms below about 5.9e-39: -e sums every term.
+        double tail = Exponent ? binomial_tail_full(N, r, s, k) : binomial_tail_printed(N, r, s, k);
         if (Verbose)
             print_binomial(N, r, s, k, tail);
         else
-            printf("%.6f\n", tail);
+            print_prob(tail);
         break;
     }
     case 'c': case 'q': {
         if (get_prob(value, &p))
             return 1;
-        int k = binomial_crit_printed(N, r, s, &p);
+        // The terms that the exact count drops matter only for the smallest
+        // probabilities; -e prints the tail that the count attains, in full.
+        int k = p < BINOMIAL_FULL_BELOW ? binomial_crit_full(N, r, s, &p)
+                                        : binomial_crit_printed(N, r, s, &p);
+        if (Exponent)
+            p = binomial_tail_full(N, r, s, k);
         print_binomial(N, r, s, k, p);
         break;
     }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
@@ -222,6 +223,35 @@ TEST(Readlines, ExtraLineIsLeftUnread)
         free(store[0]);
         free(store[1]);
         free(store);
+    }
+}
+
+// Without the probe nothing is read after line maxlines: over a pipe whose
+// writer is still there but has nothing more to say (non-blocking, so a
+// read would fail with EAGAIN instead of waiting), the lines come back at
+// once and no read fails; the probe does read, and that read fails.
+TEST(Readlines, WithoutTheProbeNothingIsReadAfterTheLastLine)
+{
+    for (bool probe : {false, true}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(write(fds[1], "a\nb\n", 4), 4);
+        ASSERT_EQ(fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+        static char block[64];
+        Input in;
+        input_open(&in, fds[0], block, sizeof block);
+        char **store = nullptr;
+        size_t *lengths = nullptr;
+        int ret = readlines(&store, 2, &in, &lengths, nullptr, probe);
+        EXPECT_EQ(ret, 2) << "probe " << probe;
+        EXPECT_EQ(in.error, probe ? EAGAIN : 0) << "probe " << probe;
+        EXPECT_STREQ(store[1], "b");
+        free(store[0]);
+        free(store[1]);
+        free(store);
+        free(lengths);
+        close(fds[0]);
+        close(fds[1]);
     }
 }
 
