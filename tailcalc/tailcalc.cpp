@@ -585,7 +585,8 @@ int normal_request(const char *func, char **params, int n)
         for (int i = 0; i < count; i++) {
             if (Quick) {
                 z = quick_normal();
-                print_plain(name, z, Verbose ? normal_prob(z) : 0.0);
+                double tail = !Verbose ? 0.0 : Exponent ? normal_prob_exact(z) : normal_prob(z);
+                print_plain(name, z, tail);
             } else {
                 double u = random_inner_uniform();
                 print_plain(name, memo_crit(&memo, u, normal_crit), u);

@@ -86,6 +86,39 @@ TEST(ExponentReference, SevenDigitsWithinOneUnit)
     EXPECT_LT(smallest, 1e-290L);  // the table reaches near the smallest normal double
 }
 
+// The same, over the tail rows of the critical-value reference table
+// (p = 0.999 down to 1e-15, degrees of freedom 1 to 32767).
+TEST(ExponentReference, CriticalValueTableTails)
+{
+    std::string path = __FILE__;
+    path = path.substr(0, path.find_last_of('/') + 1) + "data/tails_reference.txt";
+    FILE *fp = std::fopen(path.c_str(), "r");
+    ASSERT_NE(fp, nullptr);
+    char line[256], given[64], exact[64];
+    int checked = 0;
+    while (std::fgets(line, sizeof line, fp) != nullptr) {
+        char dist, func;
+        int d1, d2;
+        if (std::sscanf(line, " %c %c %d %d %63s %63s", &dist, &func, &d1, &d2, given,
+                        exact) != 6 || func != 'p')
+            continue;
+        Row r;
+        r.dist = dist;
+        r.p1 = std::to_string(d1);
+        r.p2 = std::to_string(d2);
+        r.stat = given;
+        r.exact = std::strtold(exact, nullptr);
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.6e", tail(r));
+        long double unit = std::pow(10.0L, std::floor(std::log10(r.exact)) - 6);
+        EXPECT_LE(std::fabs(std::strtold(printed, nullptr) - r.exact), unit * (1 + 1e-9L))
+            << printed << " for " << line;
+        checked++;
+    }
+    std::fclose(fp);
+    EXPECT_GT(checked, 450);
+}
+
 // The centre's own forms, which the six-decimal answers use, are not good
 // to seven digits everywhere; the table must show that, or it proves nothing
 // about needing the exact forms.
