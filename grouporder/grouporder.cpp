@@ -24,6 +24,7 @@ int Doranks = 0;
 double Splitter = -1.0;
 int Plotwidth = 60;
 int Yates = 1;
+int Expform = 0;   // p-values in exponent form
 
 // The data: conditions are contiguous runs of Data, in input order.
 float Data[MAXDATA];
@@ -35,6 +36,7 @@ int Count[MAXCOND];
 // twentieth condition has ended; they belong to no condition.
 int NAcount[MAXCOND + 1];
 const char *Condname[MAXCOND];
+int Nnames;   // names given on the command line
 char Defaultname[MAXCOND][16];   // "Cond-%d": static, so naming cannot fail
 
 // Five-number summaries: minimum, 25%, median, 75%, maximum.
@@ -52,6 +54,7 @@ const LimitRow Limits[] = {
     {MAXWORD, "maximum number of characters in input words"},
 };
 const OptionRow Options[] = {
+    {'e', "", "print p-values in exponent form", FLAG_OPTION, &Expform},
     {'p', "", "print fivenum plots", FLAG_OPTION, &Doplot},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
     {'s', "splitter", "condition separator value", REAL_OPTION, &Splitter},
@@ -67,13 +70,23 @@ const ProgramInfo Info = {
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-pry] [-w plotwidth] [-s splitter] [names]";
+const char *const HelpUsage = "[-epry] [-w plotwidth] [-s splitter] [names]";
+const char *const HelpNotes =
+    "Tests, and the tail of each p-value:\n"
+    "  median test      Fisher exact (2 conditions, at most 100 values off the\n"
+    "                   median): one-tailed, the other tail, and two-tailed;\n"
+    "                   chi-square: the upper tail\n"
+    "  Mann-Whitney U   2 conditions; one-tailed, the upper normal tail of z\n"
+    "  Kruskal-Wallis   the upper chi-square tail of H, conditions - 1 df\n"
+    "With -e every p-value prints as 2.866516e-07 (7 significant digits).\n";
 
 int getoptions(int argc, char **argv)
 {
     int errors = 0;
     int c;
-    while ((c = getopt(argc, argv, "prs:w:yLOV")) != -1) {
+    while ((c = getopt(argc, argv, "eprs:w:yLOV")) != -1) {
         switch (c) {
+        case 'e': Expform = 1; break;
         case 'p': Doplot = 1; break;
         case 'r': Doranks = 1; break;
         case 's':
@@ -95,7 +108,7 @@ int getoptions(int argc, char **argv)
     }
     if (errors)
         usage_exit(Usage);
-    long_options(Info, Usage, argv);
+    long_options(Info, HelpUsage, argv, HelpNotes);
     printinfo(Info);
     return optind;
 }
@@ -108,6 +121,7 @@ void name_conditions(int argc, char **argv, int first)
         if (k >= MAXCOND)
             fatal_bel("%s: Too many condition names; at most %d allowed.\n", Argv0, MAXCOND);
         Condname[k] = argv[i];
+        Nnames++;
     }
 }
 
@@ -180,6 +194,13 @@ void read_data()
             Condname[k] = Defaultname[k];
         }
     }
+    // Names without a condition usually mean the data are not cut where
+    // the user thinks (columns read as one condition, another splitter).
+    if (Nnames > Ncond)
+        fprintf(stderr,
+                "%s: more condition names than conditions (names: %d, conditions: %d); "
+                "the extra names are not used.\n",
+                Argv0, Nnames, Ncond);
 }
 
 // One table row per condition, and a "Total" row over all values when there
@@ -245,10 +266,10 @@ void median_test()
         return;
     }
     if (Ncond == 2 && n <= 100)
-        fisher_test(above[0], above[1], below[0], below[1]);
+        fisher_test(above[0], above[1], below[0], below[1], Expform);
     const int *table[2] = {above, below};
     const char *rowlabels[2] = {"above", "below"};
-    chitest_table(table, rowlabels, Condname, 2, Ncond, Yates);
+    chitest_table(table, rowlabels, Condname, 2, Ncond, Yates, Expform);
 }
 
 // Ranks all values jointly; Sorted receives them in ascending order.
@@ -321,7 +342,8 @@ void mann_whitney(const float *sorted, const double *ranksum)
     double sigma = sqrt(n1 * n2 * (n1 + n2 + 1) / 12) * s;
     double z = (u - n1 * n2 / 2) / sigma;
     statline("z(U) (corrected for ties)", z);
-    statline("One tailed p(z(U))", 1 - normal_prob(z));
+    // The exponent form shows digits the polynomial does not hold.
+    prob_line("One tailed p(z(U))", Expform ? normal_prob_exact(-z) : 1 - normal_prob(z), Expform);
     if (m <= 20)
         checktable("U", "n", m);
 }
@@ -343,7 +365,7 @@ void kruskal_wallis(const float *sorted, const double *ranksum)
     statline("Tie correction factor", t);
     h /= t;
     statline("H (corrected for ties)", h);
-    printf("\tchisq   %12.6f     df %3d      p %9.6f\n", h, Ncond - 1, chisq_prob(h, Ncond - 1));
+    chisq_line(h, Ncond - 1, chisq_prob(h, Ncond - 1), Expform);
     int small = 1;
     int limit = Ncond == 3 ? 5 : 20;
     for (int k = 0; k < Ncond; k++)

@@ -639,15 +639,16 @@ int binomial_crit_printed(int n, int r, int s, double *p)
     return c + 1;
 }
 
-double binomial_normal_tail(int n, int r, int s, int k)
+namespace {
+
+// The z of the normal approximation of P(X >= k), its continuity correction
+// half a count toward zero, never past it.
+double binomial_normal_z(int n, int r, int s, int k)
 {
-    if (n < 1 || r < 1 || r >= s)
-        return -1.0;
     double p = static_cast<double>(r) / s;
     double mean = n * p;
     double sd = std::sqrt((1.0 - p) * mean);
     double diff = k - mean;
-    // Continuity correction: half a count toward zero, never past it.
     if (diff < 0) {
         diff = diff + 0.5;
         if (diff > 0)
@@ -657,7 +658,24 @@ double binomial_normal_tail(int n, int r, int s, int k)
         if (diff < 0)
             diff = 0;
     }
-    return 1.0 - normal_prob(diff / sd);
+    return diff / sd;
+}
+
+}  // namespace
+
+double binomial_normal_tail(int n, int r, int s, int k)
+{
+    if (n < 1 || r < 1 || r >= s)
+        return -1.0;
+    return 1.0 - normal_prob(binomial_normal_z(n, r, s, k));
+}
+
+double binomial_normal_tail_exact(int n, int r, int s, int k)
+{
+    if (n < 1 || r < 1 || r >= s)
+        return -1.0;
+    // The upper tail as a lower one: 1 - P would lose every digit of a small tail.
+    return normal_prob_exact(-binomial_normal_z(n, r, s, k));
 }
 
 int binomial_normal_crit(int n, int r, int s, double x)

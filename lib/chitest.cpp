@@ -22,7 +22,7 @@ double chitest_cell(double observed, double expected, int yates)
 }
 
 void chitest_table(const int *const *table, const char *const *rowlabels,
-                   const char *const *collabels, int rows, int cols, int yates)
+                   const char *const *collabels, int rows, int cols, int yates, int expform)
 {
     if (rows > MAXCHIDIM || cols > MAXCHIDIM || rows < 2 || cols < 2)
         return;
@@ -82,8 +82,7 @@ void chitest_table(const int *const *table, const char *const *rowlabels,
         std::printf("\tNOTE: Yates' correction for continuity applied\n");
     if (small)
         std::printf("\tWARNING: %d of %d cells had expected frequencies less than %g\n", small, rows * cols, 5.0);
-    double p = chisq_prob(stat, df);
-    std::printf("\tchisq   %12.6f     df %3d      p %9.6f\n", stat, df, p);
+    chisq_line(stat, df, chisq_prob(stat, df), expform);
 }
 
 }  // namespace suite

@@ -87,24 +87,24 @@ int fisher_mirror(int a, int b, int c, int d)
     return static_cast<int>(mirror);
 }
 
-void fisher_test(int a, int b, int c, int d)
+void fisher_test(int a, int b, int c, int d, int expform)
 {
     int e = fisher_mirror(a, b, c, d);
     double p1 = fisher_tail(a, b, c, d);
     if (p1 < 0)
         return;
-    std::printf("\t%-35s %12.6f\n", "Fisher Exact One-Tailed Probability", p1);
+    prob_line("Fisher Exact One-Tailed Probability", p1, expform);
     // The mirror table: first cell e, the same margins. A negative cell makes
     // its tail sum nothing.
     int delta = a - e;
     double p2 = fisher_tail(a - delta, b + delta, c + delta, d - delta);
     if (p2 < 0)
         return;
-    std::printf("\t%-35s %12.6f\n", "Fisher Exact Other-Tail Probability", p2);
+    prob_line("Fisher Exact Other-Tail Probability", p2, expform);
     double p = p1 + p2;
     if (p > 1.0)
         p = 1.0;
-    std::printf("\t%-35s %12.6f\n", "Fisher Exact Two-Tailed Probability", p);
+    prob_line("Fisher Exact Two-Tailed Probability", p, expform);
 }
 
 }  // namespace suite

@@ -4,6 +4,7 @@
 // the end of a run that has run out of memory.
 #include "suite.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -47,6 +48,25 @@ void program_start(const ProgramInfo &info, char **argv)
     std::set_terminate(uncaught_exception);
 }
 
+// A character option's value as the listing shows it: between quotes, a
+// tab or another unprintable byte as a C escape, so that it can be seen.
+static const char *char_text(int c)
+{
+    static char text[8];
+    if (c == 0)
+        return "none";
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u == '\t')
+        return "'\\t'";
+    if (u == '\'' || u == '\\')
+        snprintf(text, sizeof text, "'\\%c'", u);
+    else if (u < 0x80 && isprint(u))
+        snprintf(text, sizeof text, "'%c'", u);
+    else
+        snprintf(text, sizeof text, "'\\%03o'", u);
+    return text;
+}
+
 void printinfo(const ProgramInfo &info)
 {
     if (Vflag)
@@ -73,6 +93,10 @@ void printinfo(const ProgramInfo &info)
                 printf("-%c %-10.10s %-40s %g\n", o.letter, o.valuename, o.desc,
                        *static_cast<const double *>(o.value));
                 break;
+            case CHAR_OPTION:
+                printf("-%c %-10.10s %-40s %s\n", o.letter, o.valuename, o.desc,
+                       char_text(*static_cast<const int *>(o.value)));
+                break;
             }
         }
         for (int i = 0; i < info.noperands; i++)
@@ -86,7 +110,7 @@ void printinfo(const ProgramInfo &info)
 // getopt ends the options at an argument that begins with two minus signs
 // and steps past it, so such a word is the one before the first operand.
 // An option value there cannot be one: no value option accepts the words.
-void long_options(const ProgramInfo &info, const char *usage, char **argv)
+void long_options(const ProgramInfo &info, const char *usage, char **argv, const char *notes)
 {
     if (optind < 2)
         return;
@@ -113,8 +137,8 @@ void long_options(const ProgramInfo &info, const char *usage, char **argv)
                 printf(" (default %s)", op.deflt);
             putchar('\n');
         }
-        if (info.help)
-            fputs(info.help, stdout);
+        if (notes)
+            fputs(notes, stdout);
         printf("See %s(1).\n", info.argv0);
         finish(0);
     }
@@ -149,6 +173,27 @@ void checktable(const char *test, const char *statname, int value)
     if (statname && *statname)
         printf(" with %s = %d", statname, value);
     putchar('\n');
+}
+
+void prob_line(const char *label, double p, int expform)
+{
+    if (!expform) {
+        printf("\t%-35s %12.6f\n", label, p);
+        return;
+    }
+    char value[32];
+    snprintf(value, sizeof value, "%.6e", p);
+    // A label of 35 characters and a value of 13 would otherwise touch.
+    const char *gap = strlen(label) >= 35 && strlen(value) >= 13 ? " " : "";
+    printf("\t%-35s%s%13s\n", label, gap, value);
+}
+
+void chisq_line(double chi, int df, double p, int expform)
+{
+    if (expform)
+        printf("\tchisq   %12.6f     df %3d      p %13.6e\n", chi, df, p);
+    else
+        printf("\tchisq   %12.6f     df %3d      p %9.6f\n", chi, df, p);
 }
 
 [[noreturn]] static void vfatal(bool bel, const char *fmt, va_list ap)

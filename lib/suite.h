@@ -19,10 +19,11 @@ struct LimitRow {
     const char *desc;
 };
 
-enum OptionKind { FLAG_OPTION, INT_OPTION, REAL_OPTION };
+enum OptionKind { FLAG_OPTION, INT_OPTION, REAL_OPTION, CHAR_OPTION };
 
 // One row of the -O listing; `value` points at the program's own setting
-// (an int for flags and integer options, a double for real ones).
+// (an int for flags and integer options, a double for real ones, an int
+// holding the character, or 0 for none, for character options).
 struct OptionRow {
     int letter;
     const char *valuename;
@@ -47,7 +48,6 @@ struct ProgramInfo {
     int noptions;
     const OperandRow *operands;
     int noperands;
-    const char *help = nullptr;  // what --help adds after the rows, if anything
 };
 
 // The number of rows of a listing table, so that no count is kept by hand.
@@ -65,11 +65,13 @@ void program_start(const ProgramInfo &info, char **argv);
 // exits 0 if any was; otherwise returns.
 void printinfo(const ProgramInfo &info);
 // After the option scan: --version sets Vflag, as -V does; --help prints
-// the usage line (USAGE follows the name), a line per option and operand
-// and a pointer to the manual page on standard output, and exits 0. Each
-// is a whole argument where an option may stand; like any other argument
-// beginning with two minus signs it ends the options.
-void long_options(const ProgramInfo &info, const char *usage, char **argv);
+// the usage line (USAGE follows the name), a line per option and operand,
+// NOTES if given (whole lines, each ending in a newline) and a pointer to
+// the manual page on standard output, and exits 0. Each is a whole argument
+// where an option may stand; like any other argument beginning with two
+// minus signs it ends the options.
+void long_options(const ProgramInfo &info, const char *usage, char **argv,
+                  const char *notes = nullptr);
 // Sets Lflag, Oflag or Vflag for the letters L, O and V, which every
 // program's option string ends with; returns 0 for any other letter.
 int standard_option(int c);
@@ -78,6 +80,14 @@ int standard_option(int c);
 // The notice written before data is read from a terminal.
 void terminal_notice();
 void checktable(const char *test, const char *statname, int value);
+// The p-value lines of the rank tests: "\t%-35s %12.6f\n" with a label, and
+// the chi-square line "\tchisq   %12.6f     df %3d      p %9.6f\n". With
+// expform the p-value is "%.6e" in a field of 13, wide enough for a
+// three-digit exponent: on a labelled line it ends where the statistics'
+// field ends (a blank still follows a label that fills its 35 columns), on
+// the chi-square line it takes the place of "%9.6f".
+void prob_line(const char *label, double p, int expform);
+void chisq_line(double chi, int df, double p, int expform);
 // Fatal error: optional BEL, the message (a printf format whose first
 // conversion is usually the program name), exit 1.
 [[noreturn]] void fatal(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -419,6 +429,9 @@ const double BINOMIAL_FULL_BELOW = 1e-20;
 // Normal approximation of P(X >= k) with a continuity correction of 0.5;
 // n >= 1 (-1.0 otherwise, or when r/s is not in (0, 1)).
 double binomial_normal_tail(int n, int r, int s, int k);
+// The same approximation with the exact normal tail (normal_prob_exact) in
+// place of the polynomial: its value to the last place, however small.
+double binomial_normal_tail_exact(int n, int r, int s, int k);
 // Normal-approximation critical count for an upper-tail probability x.
 int binomial_normal_crit(int n, int r, int s, double x);
 
@@ -506,7 +519,8 @@ double pearson_from_sums(int n, double sx, double sy, double sxx, double syy, do
 // Exact probabilities of the 2-by-2 table a b / c d with its margins fixed.
 // Prints the one-tailed, other-tail and two-tailed probability lines; nothing
 // when the total is not in 1 ... MAXFACTOR or no product record can be had.
-void fisher_test(int a, int b, int c, int d);
+// With expform the probabilities are printed as prob_line prints them.
+void fisher_test(int a, int b, int c, int d, int expform = 0);
 // The sum from the table toward the one whose smallest cell is 0; -1.0 when
 // the total is not in 1 ... MAXFACTOR or no product record can be had.
 double fisher_tail(int a, int b, int c, int d);
@@ -526,8 +540,10 @@ constexpr int MAXCHIDIM = 40;   // most rows, and most columns, of a table
 // yates is non-zero and the table has one degree of freedom. Either label
 // array may be null. Prints nothing for more than MAXCHIDIM rows or columns,
 // fewer than 2 of either, or a grand total of 0.
+// With expform its p-value is printed as chisq_line prints it.
 void chitest_table(const int *const *table, const char *const *rowlabels,
-                   const char *const *collabels, int rows, int cols, int yates);
+                   const char *const *collabels, int rows, int cols, int yates,
+                   int expform = 0);
 // One cell's contribution (o - E)^2 / E, with |o - E| less 0.5 (not below 0)
 // under Yates; 0.0 when |E| is below 1e-9.
 double chitest_cell(double observed, double expected, int yates);

@@ -23,6 +23,9 @@ int Maxcases = 100;
 int Doranks = 0;
 int Dotests = 1;
 int Yates = 1;
+int Expform = 0;     // p-values in exponent form
+int Header = 0;      // the first line names the conditions
+int Separator = 0;   // the character between fields; 0: runs of blanks
 
 int Ncond = 0;
 int Ncases = 0;
@@ -31,6 +34,10 @@ int Ncases = 0;
 // it at once.
 float *Data[MAXCOND];
 const char *Condname[MAXCOND];
+int Nnames = 0;                     // names given on the command line
+char Headerline[MAXLINE + 1];       // the header's names live here
+char *Headername[MAXCOND];
+int Nheader = -1;                   // names in the header; -1 before it
 char Defaultname[MAXCOND][18];   // "Cond-" and any int
 long long NAcount[MAXCOND];         // "NA" words seen at each word position
 long long Nmissing = 0;
@@ -42,8 +49,11 @@ LimitRow Limits[] = {
 };
 const OptionRow Options[] = {
     {'c', "maxcases", "maximum number of input cases", INT_OPTION, &Maxcases},
+    {'e', "", "print p-values in exponent form", FLAG_OPTION, &Expform},
+    {'H', "", "first input line holds condition names", FLAG_OPTION, &Header},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
     {'s', "", "run comparative significance tests", FLAG_OPTION, &Dotests},
+    {'t', "char", "field separator (none: blanks)", CHAR_OPTION, &Separator},
     {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates},
 };
 const OperandRow Operands[] = {
@@ -55,16 +65,36 @@ const ProgramInfo Info = {
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-ry] [-c maxcases] [names]";
+const char *const HelpUsage = "[-eHry] [-c maxcases] [-t char] [names]";
+const char *const HelpNotes =
+    "Tests, and the tail of each p-value:\n"
+    "  sign test      2 conditions; one-tailed, in the direction the data lean\n"
+    "                 (exact up to 25 differing pairs, else normal approximation)\n"
+    "  Wilcoxon       2 conditions; one-tailed, the upper normal tail of z\n"
+    "  Friedman       the upper chi-square tail, conditions - 1 df\n"
+    "  Spearman rho   its critical r at .05 and .01 are two-tailed\n"
+    "With -e every p-value prints as 2.866516e-07 (7 significant digits).\n"
+    "A CSV file with a header line: pairorder -H -t , < file.csv\n";
 
 int getoptions(int argc, char **argv)
 {
     int errors = 0;
     int c;
-    while ((c = getopt(argc, argv, "c:rsyLOV")) != -1) {
+    while ((c = getopt(argc, argv, "c:eHrst:yLOV")) != -1) {
         switch (c) {
         case 'c':
             if (setint(Argv0, 'c', optarg, &Maxcases, 1, MAXCASES))
                 errors++;
+            break;
+        case 'e': Expform = 1; break;
+        case 'H': Header = 1; break;
+        case 't':
+            if (optarg[0] == '\0' || optarg[1] != '\0') {
+                fprintf(stderr, "%s: -t option requires a single character\n", Argv0);
+                errors++;
+            } else {
+                Separator = static_cast<unsigned char>(optarg[0]);
+            }
             break;
         case 'r': Doranks = 1; break;
         case 's': Dotests = 0; break;
@@ -77,7 +107,7 @@ int getoptions(int argc, char **argv)
     }
     if (errors)
         usage_exit(Usage);
-    long_options(Info, Usage, argv);
+    long_options(Info, HelpUsage, argv, HelpNotes);
     Limits[1].value = Maxcases;
     printinfo(Info);
     return optind;
@@ -89,6 +119,7 @@ void take_names(int argc, char **argv, int first)
         if (i - first == MAXCOND)
             fatal_bel("%s: Too many condition names; at most %d allowed.\n", Argv0, MAXCOND);
         Condname[i - first] = argv[i];
+        Nnames++;
     }
 }
 
@@ -115,6 +146,67 @@ int read_line(char *buf, long long lineno)
     if (toolong)
         fatal_bel("%s: Input line %lld is longer than %d characters.\n", Argv0, lineno, MAXLINE);
     return 1;
+}
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Splits a line at every Separator, in place, into at most maxwords fields
+// with the blanks around each trimmed off; returns their number, or
+// maxwords + 1 when more follow. A line of blanks has no field; an empty
+// field stays an empty word. Quotes are ordinary characters here.
+int split_fields(char *line, char **words, int maxwords)
+{
+    // Blanks are trimmed field by field: a blank separator must still count.
+    char *p = line;
+    while (is_blank(*p))
+        p++;
+    if (*p == '\0')
+        return 0;
+    p = line;
+    int n = 0;
+    for (;;) {
+        if (n == maxwords)
+            return maxwords + 1;
+        char *end = strchr(p, Separator);
+        char *next = end ? end + 1 : nullptr;
+        if (!end)
+            end = p + strlen(p);
+        while (p < end && is_blank(*p))
+            p++;
+        while (end > p && is_blank(end[-1]))
+            end--;
+        *end = '\0';
+        words[n++] = p;
+        if (!next)
+            return n;
+        p = next;
+    }
+}
+
+int split_line(char *line, char **words, int maxwords)
+{
+    return Separator ? split_fields(line, words, maxwords) : parselin(line, words, maxwords);
+}
+
+// The header: the first line that holds a word. Its names stay in their
+// own buffer for the whole run.
+void read_header(long long *lineno)
+{
+    for (;; ++*lineno) {
+        if (!read_line(Headerline, *lineno))
+            fatal_bel("%s: No header line: the input is empty.\n", Argv0);
+        int n = split_line(Headerline, Headername, MAXCOND);
+        if (n == 0)
+            continue;
+        if (n > MAXCOND)
+            fatal_bel("%s: Too many condition names; at most %d allowed.\n", Argv0, MAXCOND);
+        Nheader = n;
+        ++*lineno;
+        return;
+    }
 }
 
 // Lines with an "NA" word are set aside as missing cases.
@@ -146,6 +238,15 @@ void allocate_data()
     }
 }
 
+[[noreturn]] void too_many_cases()
+{
+    // The hint only where the limit can still be raised.
+    if (Maxcases < MAXCASES)
+        fatal_bel("%s: Too many cases; at most %d allowed.\n"
+                  "\t-c raises the limit, up to %d cases.\n", Argv0, Maxcases, MAXCASES);
+    fatal_bel("%s: Too many cases; at most %d allowed.\n", Argv0, Maxcases);
+}
+
 void store_case(char **words)
 {
     for (int i = 0; i < Ncond; i++) {
@@ -163,10 +264,19 @@ void read_data()
 {
     char line[MAXLINE + 1];
     char *words[MAXCOND];
-    for (long long lineno = 1; read_line(line, lineno); lineno++) {
-        int nwords = parselin(line, words, MAXCOND);
+    static char missing[] = "NA";
+    long long lineno = 1;
+    if (Header)
+        read_header(&lineno);
+    for (; read_line(line, lineno); lineno++) {
+        int nwords = split_line(line, words, MAXCOND);
         if (nwords == 0)
             continue;
+        // Between separators, nothing is a missing value.
+        if (Separator)
+            for (int i = 0; i < nwords && i < MAXCOND; i++)
+                if (words[i][0] == '\0')
+                    words[i] = missing;
         if (missing_case(words, nwords))
             continue;
         if (Ncond == 0) {
@@ -176,16 +286,25 @@ void read_data()
             allocate_data();
         }
         if (Ncases == Maxcases)
-            fatal_bel("%s: Too many cases; at most %d allowed.\n", Argv0, Maxcases);
-        if (nwords != Ncond)
+            too_many_cases();
+        if (nwords != Ncond || (Nheader >= 0 && nwords != Nheader))
             fatal_bel("%s: Ragged input file.\n", Argv0);
         store_case(words);
     }
     if (Ncases < 2)
         fatal_bel("%s: Not enough (or no) input data.\n", Argv0);
-    for (int i = 0; i < Ncond; i++)
+    for (int i = 0; i < Ncond; i++) {
+        // A name on the command line comes before the header's.
+        if ((Condname[i] == nullptr || Condname[i][0] == '\0') && i < Nheader)
+            Condname[i] = Headername[i];
         if (Condname[i] == nullptr || Condname[i][0] == '\0')
             Condname[i] = default_name(i + 1);
+    }
+    if (Nnames > Ncond)
+        fprintf(stderr,
+                "%s: more condition names than conditions (names: %d, conditions: %d); "
+                "the extra names are not used.\n",
+                Argv0, Nnames, Ncond);
 }
 
 int na_count(long long count)
@@ -322,10 +441,11 @@ void sign_test(int a, int b)
     if (x < n * 0.5)
         x = n - x;
     if (n > 25) {
-        printf(StatLine, "One-tail probability approximation", binomial_normal_tail(n, 1, 2, x));
+        double p = Expform ? binomial_normal_tail_exact(n, 1, 2, x) : binomial_normal_tail(n, 1, 2, x);
+        prob_line("One-tail probability approximation", p, Expform);
         printf("%s", YatesNote);
     } else {
-        printf(StatLine, "One-tail probability (exact)", binomial_tail(n, 1, 2, x));
+        prob_line("One-tail probability (exact)", binomial_tail(n, 1, 2, x), Expform);
     }
 }
 
@@ -357,7 +477,9 @@ void wilcoxon(int a, int b)
     }
     z /= sd;
     printf(StatLine, "z", z);
-    printf(StatLine, "One-tail probability approximation", 1.0 - normal_prob(z));
+    // The exponent form shows digits the polynomial does not hold.
+    double p = Expform ? normal_prob_exact(-z) : 1.0 - normal_prob(z);
+    prob_line("One-tail probability approximation", p, Expform);
     if (Yates)
         printf("%s", YatesNote);
     if (n <= 16)
@@ -379,7 +501,7 @@ void friedman()
     double chi = 12.0 / (n * k * (k + 1.0)) * s - 3.0 * n * (k + 1.0);
     printf("\n%s:\n", "Friedman Chi-Square Test for Ranks");
     printf(StatLine, "Chi-square of ranks", chi);
-    printf("\tchisq   %12.6f     df %3d      p %9.6f\n", chi, Ncond - 1, chisq_prob(chi, Ncond - 1));
+    chisq_line(chi, Ncond - 1, chisq_prob(chi, Ncond - 1), Expform);
     if (Ncond == 2 || (Ncond == 3 && Ncases <= 9) || (Ncond == 4 && Ncases <= 4))
         checktable("Friedman", "N", Ncases);
 }

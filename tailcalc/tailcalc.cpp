@@ -66,7 +66,6 @@ const ProgramInfo Info = {
     "tailcalc", "Probability Distribution Functions",
     "Program: tailcalc  Version: 5.4  Date: 8/21/89",
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
-    Help,
 };
 
 typedef int (*Handler)(const char *func, char **params, int n);
@@ -96,6 +95,8 @@ Handler handler_of(int letter)
 
 #define REQUEST_USAGE "function distribution [parameters] value"
 const char *const Usage = "[-qv] [-s seed] " REQUEST_USAGE;
+// --help shows every option; the usage line after an error stays as it was.
+const char *const HelpUsage = "[-eqv] [-s seed] " REQUEST_USAGE;
 
 // The usage line carries no BEL in this program; line mode gives the short
 // form, the request alone, after each failed line.
@@ -127,7 +128,7 @@ int getoptions(int argc, char **argv)
         print_usage(true);
         exit(1);
     }
-    long_options(Info, Usage, argv);
+    long_options(Info, HelpUsage, argv, Help);
     printinfo(Info);
     return optind;
 }

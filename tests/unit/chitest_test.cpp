@@ -15,14 +15,15 @@ namespace {
 
 // Runs chitest_table on a table given row by row and returns what it printed.
 std::string printed(std::vector<std::vector<int>> counts, const char *const *rowlabels,
-                    const char *const *collabels, int yates)
+                    const char *const *collabels, int yates, int expform = 0)
 {
     std::vector<const int *> rows;
     for (auto &r : counts)
         rows.push_back(r.data());
     int ncols = counts.empty() ? 0 : static_cast<int>(counts[0].size());
     testing::internal::CaptureStdout();
-    chitest_table(rows.data(), rowlabels, collabels, static_cast<int>(counts.size()), ncols, yates);
+    chitest_table(rows.data(), rowlabels, collabels, static_cast<int>(counts.size()), ncols, yates,
+                  expform);
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }
@@ -45,6 +46,22 @@ TEST(ChitestTable, MedianTableWithCorrection)
     want += "\tWARNING: 4 of 4 cells had expected frequencies less than 5\n";
     want += "\tchisq       6.400000     df   1      p  0.011412\n";
     EXPECT_EQ(printed({{0, 5}, {5, 0}}, Abovebelow, AB, 1), want);
+}
+
+// Exponent form changes the p field only: the upper tails of 6.4 and of 10
+// with one degree of freedom, erfc(sqrt(3.2)) and erfc(sqrt(5)).
+TEST(ChitestTable, ExponentFormOfP)
+{
+    std::string with = printed({{0, 5}, {5, 0}}, Abovebelow, AB, 1, 1);
+    std::string without = printed({{0, 5}, {5, 0}}, Abovebelow, AB, 0, 1);
+    const std::string p6 = "\tchisq       6.400000     df   1      p  1.141204e-02\n";
+    const std::string p10 = "\tchisq      10.000000     df   1      p  1.565402e-03\n";
+    ASSERT_GE(with.size(), p6.size());
+    EXPECT_EQ(with.substr(with.size() - p6.size()), p6);
+    EXPECT_EQ(with.substr(0, with.size() - p6.size()),
+              printed({{0, 5}, {5, 0}}, Abovebelow, AB, 1).substr(0, with.size() - p6.size()));
+    ASSERT_GE(without.size(), p10.size());
+    EXPECT_EQ(without.substr(without.size() - p10.size()), p10);
 }
 
 TEST(ChitestTable, MedianTableWithoutCorrection)

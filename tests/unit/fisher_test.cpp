@@ -54,6 +54,36 @@ TEST(FisherTest, PrintedLines)
             << c.a << " " << c.b << " " << c.c << " " << c.d;
 }
 
+// Exponent form: the digits of the exact probabilities (found apart, as
+// fractions), in a field of 13 after the label of 35. A table's probability
+// below 1 / PRODLIST_HUGE evaluates to 0, so the tails are exact to these
+// digits for totals up to about 130 (grouporder asks for 100 at most); the
+// most extreme table of 100 is the smallest such tail.
+TEST(FisherTest, ExponentForm)
+{
+    struct Case {
+        int a, b, c, d;
+        const char *out;
+    };
+    const Case cases[] = {
+        {2, 7, 8, 2,
+         "\tFisher Exact One-Tailed Probability 1.852173e-02\n"
+         "\tFisher Exact Other-Tail Probability 5.125679e-02\n"
+         "\tFisher Exact Two-Tailed Probability 6.977852e-02\n"},
+        // 1 / C(100, 50) each way.
+        {0, 50, 50, 0,
+         "\tFisher Exact One-Tailed Probability 9.911653e-30\n"
+         "\tFisher Exact Other-Tail Probability 9.911653e-30\n"
+         "\tFisher Exact Two-Tailed Probability 1.982331e-29\n"},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStdout();
+        fisher_test(c.a, c.b, c.c, c.d, 1);
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.a << " " << c.b;
+    }
+}
+
 TEST(FisherTest, TotalOutOfRangePrintsNothing)
 {
     struct Case {

@@ -21,6 +21,49 @@ struct TableCase {
     const char *out;
 };
 
+// The p-value lines: the fixed-decimal form, and the exponent form in a
+// field of 13 that ends where the statistics' field ends, a blank kept
+// after a label of 35 or more.
+TEST(ProbLine, BothForms)
+{
+    const std::string label34 = "One-tail probability approximation";
+    const std::string label35 = "Fisher Exact One-Tailed Probability";
+    struct Case {
+        std::string label;
+        double p;
+        int expform;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"z", 0.0142, 0, "\tz                                       0.014200\n"},
+        {"z", 0.0142, 1, "\tz                                   1.420000e-02\n"},
+        {label34, 2.5e-7, 0, "\t" + label34 + "      0.000000\n"},
+        {label34, 2.5e-7, 1, "\t" + label34 + "  2.500000e-07\n"},
+        {label34, 2.5e-300, 1, "\t" + label34 + " 2.500000e-300\n"},
+        {label35, 2.5e-7, 1, "\t" + label35 + " 2.500000e-07\n"},
+        {label35, 2.5e-300, 1, "\t" + label35 + " 2.500000e-300\n"},
+        {label35, 0.0, 1, "\t" + label35 + " 0.000000e+00\n"},
+        {label35, -1.0, 1, "\t" + label35 + " -1.000000e+00\n"},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStdout();
+        prob_line(c.label.c_str(), c.p, c.expform);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.label << " " << c.p;
+    }
+}
+
+TEST(ChisqLine, BothForms)
+{
+    testing::internal::CaptureStdout();
+    chisq_line(39.130435, 2, 3.183714e-09, 0);
+    chisq_line(39.130435, 2, 3.183714e-09, 1);
+    chisq_line(996.004, 1, 1.326948e-218, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\tchisq      39.130435     df   2      p  0.000000\n"
+              "\tchisq      39.130435     df   2      p  3.183714e-09\n"
+              "\tchisq     996.004000     df   1      p 1.326948e-218\n");
+}
+
 TEST(Checktable, AdviceLine)
 {
     const TableCase cases[] = {
@@ -102,7 +145,7 @@ protected:
     }
     // Runs printinfo in a child whose standard output goes to a file; the
     // child must end with status 0 and write nothing on standard error.
-    std::string listing(int v, int l, int o)
+    std::string listing(int v, int l, int o, const ProgramInfo &info = Info)
     {
         remove(path_.c_str());
         const char *path = path_.c_str();
@@ -114,7 +157,7 @@ protected:
                 fflush(stdout);
                 if (freopen(path, "w", stdout) == nullptr)
                     _exit(3);
-                printinfo(Info);
+                printinfo(info);
                 _exit(4);   // printinfo must not return with a flag set
             },
             testing::ExitedWithCode(0), "^$");
@@ -159,6 +202,37 @@ TEST_F(Printinfo, OptionRowsShowCurrentValues)
               std::string::npos) << text;
     EXPECT_NE(text.find("-w plotwidth  width of plots                           -3\n"),
               std::string::npos) << text;
+}
+
+// A character option: "none" when unset, else quoted, and a character that
+// would not show (or would end the quotes) written as an escape.
+int Separator = 0;
+const OptionRow CharOptions[] = {
+    {'t', "char", "field separator", CHAR_OPTION, &Separator},
+};
+const ProgramInfo CharInfo = {
+    "demo", "Fields", "Program: demo", nullptr, 0, CharOptions, 1, nullptr, 0,
+};
+
+TEST_F(Printinfo, CharacterOptionRows)
+{
+    struct Case {
+        int c;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {0, "none"},         {',', "','"},      {' ', "' '"},
+        {'\t', "'\\t'"},     {'\'', "'\\''"},   {'\\', "'\\\\'"},
+        {0x1f, "'\\037'"},  {0xe9, "'\\351'"},
+    };
+    for (const Case &c : cases) {
+        Separator = c.c;
+        EXPECT_EQ(listing(0, 0, 1, CharInfo),
+                  std::string("demo: Fields\n-t char       field separator                          ") +
+                      c.shown + "\n")
+            << c.c;
+    }
+    Separator = 0;
 }
 
 TEST_F(Printinfo, NoFlagReturnsSilently)
