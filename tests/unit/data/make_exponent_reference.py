@@ -14,41 +14,12 @@ from math import comb
 
 import mpmath as mp
 
-mp.mp.dps = 50
+# The exact chi-square sum and the incomplete beta function of the
+# critical-value table's own script.
+from make_tails_reference import beta_tail, chisq_tail
+
+mp.mp.dps = 50  # after the import, which sets its own
 SMALLEST = mp.mpf(2) ** -1022
-
-
-def chisq_tail(df, v):
-    # Integer degrees of freedom: a finite sum of positive terms after the
-    # normal tail for odd df, exact at any size.
-    y = v / 2
-    if df % 2 == 0:
-        j, term = 0, mp.exp(-y)
-        total = mp.mpf(0)
-    else:
-        j, term = mp.mpf(0.5), mp.exp(-y) * mp.sqrt(y) / mp.gamma(1.5)
-        total = mp.erfc(mp.sqrt(y))
-    for _ in range((df - 1) // 2 if df % 2 else df // 2):
-        total += term
-        j += 1
-        term *= y / j
-    return total
-
-
-def beta_tail(a, b, x):
-    # I_x(a, b); where the hypergeometric form gives up (a and b both
-    # large) the density is integrated in logarithms, split close to x where
-    # its mass lies, and two splittings must agree.
-    try:
-        return mp.betainc(a, b, 0, x, regularized=True)
-    except Exception:
-        lb = mp.log(mp.beta(a, b))
-        f = lambda u: mp.exp((a - 1) * mp.log(u) + (b - 1) * mp.log1p(-u) - lb)
-        one = mp.quad(f, [0] + [x * (1 - mp.mpf(2) ** -k) for k in range(1, 24)] + [x])
-        two = mp.quad(f, [0] + [x * (1 - mp.mpf(3) ** -k) for k in range(1, 16)] + [x])
-        # A tail far below the smallest double is left out of the table.
-        assert abs(one - two) <= abs(one) * mp.mpf(10) ** -22 or one < SMALLEST * 1e-20
-        return one
 
 
 def tail(dist, d1, d2, v):

@@ -97,6 +97,7 @@ def rows():
             yield dist, 'p', d1, d2, s, tail(dist, d1, d2, s)
 
 
-for dist, fn, d1, d2, given, exact in rows():
-    print(dist, fn, d1, d2, given, mp.nstr(exact, 20, min_fixed=-30,
-                                           max_fixed=30))
+if __name__ == '__main__':
+    for dist, fn, d1, d2, given, exact in rows():
+        print(dist, fn, d1, d2, given, mp.nstr(exact, 20, min_fixed=-30,
+                                               max_fixed=30))
