@@ -94,12 +94,15 @@ int atoi_sat(const char *word)
     return static_cast<int>(negative ? -value : value);
 }
 
-// Exact powers of ten: a decimal of at most 15 significant digits divided by
-// one of these is correctly rounded, the same double that atof gives.
+// Exact powers of ten. A decimal whose digits make an integer m no larger
+// than 2^53 is m times or over one of these, both exact, so one rounding
+// gives the correctly rounded value: the same double as atof.
 static const double Pow10[] = {
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
+static const int POW10_MAX = 22;
+static const unsigned long long EXACT_MAX = 1ULL << 53;
 
 double number_value(const char *word)
 {
@@ -107,25 +110,54 @@ double number_value(const char *word)
     bool negative = false;
     if (*s == '+' || *s == '-')
         negative = (*s++ == '-');
+    // Leading zeros, of the whole part or (without one) of the fraction,
+    // are no significant digits. The mantissa may wrap in an unsigned
+    // overflow: more than 19 significant digits go the long way anyway.
+    while (*s == '0')
+        s++;
+    const char *first = s;
     unsigned long long mantissa = 0;
-    int significant = 0, scale = 0;
-    bool fraction = false;
-    for (;; s++) {
-        if (*s == '.' && !fraction) {
-            fraction = true;
-            continue;
-        }
-        if (!is_digit(*s))
-            break;
-        if ((mantissa || *s != '0') && ++significant > 15)
-            return atof(word);
-        mantissa = mantissa * 10 + (*s - '0');
-        scale += fraction;
+    for (; is_digit(*s); s++)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+    long significant = s - first;
+    long scale = 0;
+    if (*s == '.') {
+        const char *point = ++s;
+        if (significant == 0)
+            while (*s == '0')
+                s++;
+        const char *from = s;
+        for (; is_digit(*s); s++)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+        significant += s - from;
+        scale = s - point;
     }
-    // Exponents, long fractions and anything unusual take the long way.
-    if (*skip_blanks(s) != '\0' || scale > 22)
+    int exponent = 0;
+    if (*s == 'e' || *s == 'E') {
+        s++;
+        bool down = false;
+        if (*s == '+' || *s == '-')
+            down = (*s++ == '-');
+        // Held below a bound that no exact case comes near, so it cannot wrap.
+        for (; is_digit(*s); s++)
+            if (exponent < 10000)
+                exponent = exponent * 10 + (*s - '0');
+        if (down)
+            exponent = -exponent;
+    }
+    // Anything unusual, and what the exact cases miss, takes the long way.
+    if (significant > 19 || mantissa > EXACT_MAX || *skip_blanks(s) != '\0')
         return atof(word);
-    double value = static_cast<double>(mantissa) / Pow10[scale];
+    long power = exponent - scale;
+    double value;
+    if (mantissa == 0)
+        value = 0.0;
+    else if (power < 0 && power >= -POW10_MAX)
+        value = static_cast<double>(mantissa) / Pow10[-power];
+    else if (power >= 0 && power <= POW10_MAX)
+        value = static_cast<double>(mantissa) * Pow10[power];
+    else
+        return atof(word);
     return negative ? -value : value;
 }
 

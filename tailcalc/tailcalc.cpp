@@ -272,7 +272,7 @@ double parse_ratio(const char *word, int *num, int *den)
     int n = 0, d = 0;
     if (word[0] == '.' || word[0] == '0') {
         if (number(word) != NOT_NUMBER) {
-            result = atof(word);
+            result = number_value(word);
         } else {
             fprintf(stderr, "%s: probability '%s' not a number\n", Argv0, word);
             result = -1.0;
@@ -322,7 +322,7 @@ int get_stat(const char *word, const char *dist, bool bounded, double min, doubl
     double v = 0.0;
     bool ok = number(word) != NOT_NUMBER;
     if (ok) {
-        v = atof(word);
+        v = number_value(word);
         ok = std::isfinite(v) && (!bounded || (v >= min && v <= max));
     }
     if (!ok) {
@@ -340,6 +340,16 @@ int get_sample_size(const char *word, int *out)
 
 // ---- output lines -----------------------------------------------------------
 
+// A number with six decimals and a newline: printf's "%.6f\n", byte for
+// byte, at a fraction of its cost.
+void print_fixed(double v)
+{
+    char text[FIXED6_SIZE + 1];
+    int n = fixed6(v, text);
+    text[n++] = '\n';
+    fwrite(text, 1, static_cast<size_t>(n), stdout);
+}
+
 // Every sample goes through these, so a long run of samples into a full disk
 // or a gone reader stops at the block that failed.
 
@@ -348,7 +358,7 @@ void print_plain(const char *name, double stat, double prob)
     if (Verbose)
         printf("%s %12.4f %10.6f\n", name, stat, prob);
     else
-        printf("%.6f\n", stat);
+        print_fixed(stat);
     output_check();
 }
 
@@ -357,7 +367,7 @@ void print_df(const char *name, int df, double stat, double prob)
     if (Verbose)
         printf("%s %3d %12.4f %10.6f\n", name, df, stat, prob);
     else
-        printf("%.6f\n", stat);
+        print_fixed(stat);
     output_check();
 }
 
@@ -366,7 +376,7 @@ void print_df2(const char *name, int df1, int df2, double stat, double prob)
     if (Verbose)
         printf("%s %3d %3d %12.4f %10.6f\n", name, df1, df2, stat, prob);
     else
-        printf("%.6f\n", stat);
+        print_fixed(stat);
     output_check();
 }
 
@@ -376,7 +386,7 @@ void answer_plain(const char *name, double stat, double prob)
     if (Verbose)
         print_plain(name, stat, prob);
     else
-        printf("%.6f\n", prob);
+        print_fixed(prob);
 }
 
 void answer_df(const char *name, int df, double stat, double prob)
@@ -384,7 +394,7 @@ void answer_df(const char *name, int df, double stat, double prob)
     if (Verbose)
         print_df(name, df, stat, prob);
     else
-        printf("%.6f\n", prob);
+        print_fixed(prob);
 }
 
 void answer_df2(const char *name, int df1, int df2, double stat, double prob)
@@ -392,7 +402,7 @@ void answer_df2(const char *name, int df1, int df2, double stat, double prob)
     if (Verbose)
         print_df2(name, df1, df2, stat, prob);
     else
-        printf("%.6f\n", prob);
+        print_fixed(prob);
 }
 
 // ---- samples ------------------------------------------------------------------
@@ -692,7 +702,7 @@ int binomial_request(const char *func, char **params, int n)
         double v = 0.0;
         bool ok = number(value) != NOT_NUMBER;
         if (ok) {
-            v = std::trunc(atof(value));
+            v = std::trunc(number_value(value));
             ok = v >= 0.0 && v <= N;
         }
         if (!ok) {
@@ -704,7 +714,7 @@ int binomial_request(const char *func, char **params, int n)
         if (Verbose)
             print_binomial(N, r, s, k, tail);
         else
-            printf("%.6f\n", tail);
+            print_fixed(tail);
         break;
     }
     case 'c': case 'q': {
