@@ -344,10 +344,11 @@ int get_sample_size(const char *word, int *out)
 // byte, at a fraction of its cost.
 void print_fixed(double v)
 {
-    char text[FIXED6_SIZE + 1];
+    char text[FIXED6_SIZE];
     int n = fixed6(v, text);
-    text[n++] = '\n';
-    fwrite(text, 1, static_cast<size_t>(n), stdout);
+    for (int i = 0; i < n; i++)
+        putc_unlocked(text[i], stdout);
+    putc_unlocked('\n', stdout);
 }
 
 // Every sample goes through these, so a long run of samples into a full disk
