@@ -110,54 +110,38 @@ double number_value(const char *word)
     bool negative = false;
     if (*s == '+' || *s == '-')
         negative = (*s++ == '-');
-    // Leading zeros, of the whole part or (without one) of the fraction,
-    // are no significant digits. The mantissa may wrap in an unsigned
-    // overflow: more than 19 significant digits go the long way anyway.
-    while (*s == '0')
-        s++;
+    // The digits, point aside, as one integer. It may wrap (unsigned
+    // arithmetic), but more than 19 digits take the long way anyway.
     const char *first = s;
     unsigned long long mantissa = 0;
     for (; is_digit(*s); s++)
         mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
-    long significant = s - first;
-    long scale = 0;
+    long digits = s - first, power = 0;
     if (*s == '.') {
         const char *point = ++s;
-        if (significant == 0)
-            while (*s == '0')
-                s++;
-        const char *from = s;
         for (; is_digit(*s); s++)
             mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
-        significant += s - from;
-        scale = s - point;
+        digits += s - point;
+        power = point - s;
     }
-    int exponent = 0;
     if (*s == 'e' || *s == 'E') {
         s++;
         bool down = false;
         if (*s == '+' || *s == '-')
             down = (*s++ == '-');
         // Held below a bound that no exact case comes near, so it cannot wrap.
+        long exponent = 0;
         for (; is_digit(*s); s++)
             if (exponent < 10000)
                 exponent = exponent * 10 + (*s - '0');
-        if (down)
-            exponent = -exponent;
+        power += down ? -exponent : exponent;
     }
     // Anything unusual, and what the exact cases miss, takes the long way.
-    if (significant > 19 || mantissa > EXACT_MAX || *skip_blanks(s) != '\0')
+    if (digits > 19 || mantissa > EXACT_MAX || power < -POW10_MAX || power > POW10_MAX ||
+        *skip_blanks(s) != '\0')
         return atof(word);
-    long power = exponent - scale;
-    double value;
-    if (mantissa == 0)
-        value = 0.0;
-    else if (power < 0 && power >= -POW10_MAX)
-        value = static_cast<double>(mantissa) / Pow10[-power];
-    else if (power >= 0 && power <= POW10_MAX)
-        value = static_cast<double>(mantissa) * Pow10[power];
-    else
-        return atof(word);
+    double value = power < 0 ? static_cast<double>(mantissa) / Pow10[-power]
+                             : static_cast<double>(mantissa) * Pow10[power];
     return negative ? -value : value;
 }
 
