@@ -94,12 +94,15 @@ int atoi_sat(const char *word)
     return static_cast<int>(negative ? -value : value);
 }
 
-// Exact powers of ten: a decimal of at most 15 significant digits divided by
-// one of these is correctly rounded, the same double that atof gives.
+// Exact powers of ten. A decimal whose digits make an integer m no larger
+// than 2^53 is m times or over one of these, both exact, so one rounding
+// gives the correctly rounded value: the same double as atof.
 static const double Pow10[] = {
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
+static const int POW10_MAX = 22;
+static const unsigned long long EXACT_MAX = 1ULL << 53;
 
 double number_value(const char *word)
 {
@@ -107,25 +110,38 @@ double number_value(const char *word)
     bool negative = false;
     if (*s == '+' || *s == '-')
         negative = (*s++ == '-');
+    // The digits, point aside, as one integer. It may wrap (unsigned
+    // arithmetic), but more than 19 digits take the long way anyway.
+    const char *first = s;
     unsigned long long mantissa = 0;
-    int significant = 0, scale = 0;
-    bool fraction = false;
-    for (;; s++) {
-        if (*s == '.' && !fraction) {
-            fraction = true;
-            continue;
-        }
-        if (!is_digit(*s))
-            break;
-        if ((mantissa || *s != '0') && ++significant > 15)
-            return atof(word);
-        mantissa = mantissa * 10 + (*s - '0');
-        scale += fraction;
+    for (; is_digit(*s); s++)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+    long digits = s - first, power = 0;
+    if (*s == '.') {
+        const char *point = ++s;
+        for (; is_digit(*s); s++)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+        digits += s - point;
+        power = point - s;
     }
-    // Exponents, long fractions and anything unusual take the long way.
-    if (*skip_blanks(s) != '\0' || scale > 22)
+    if (*s == 'e' || *s == 'E') {
+        s++;
+        bool down = false;
+        if (*s == '+' || *s == '-')
+            down = (*s++ == '-');
+        // Held below a bound that no exact case comes near, so it cannot wrap.
+        long exponent = 0;
+        for (; is_digit(*s); s++)
+            if (exponent < 10000)
+                exponent = exponent * 10 + (*s - '0');
+        power += down ? -exponent : exponent;
+    }
+    // Anything unusual, and what the exact cases miss, takes the long way.
+    if (digits > 19 || mantissa > EXACT_MAX || power < -POW10_MAX || power > POW10_MAX ||
+        *skip_blanks(s) != '\0')
         return atof(word);
-    double value = static_cast<double>(mantissa) / Pow10[scale];
+    double value = power < 0 ? static_cast<double>(mantissa) / Pow10[-power]
+                             : static_cast<double>(mantissa) * Pow10[power];
     return negative ? -value : value;
 }
 

@@ -125,12 +125,23 @@ int setreal(const char *progname, int optchar, const char *word, double *var);
 // that `number` has already classified as integers.
 int atoi_sat(const char *word);
 // The value of a word that `number` accepted: the same double as atof, found
-// without it for plain decimals, which are most of the rank programs' input.
+// without it when its digits, read as an integer, and its power of ten are
+// both exact doubles (up to 2^53 and 10^22), which holds for most of the
+// numbers the programs read: data values, statistics and probabilities.
 double number_value(const char *word);
 // The single-precision value of a double, for the programs that store their
 // data that way. Returns 0 when the value rounds beyond the single range
 // (it would become infinite), 1 otherwise.
 int single_value(double value, float *out);
+
+// ---- fixed: numbers with six decimals --------------------------------------
+
+// Room for the text of any double with six decimals, the NUL included.
+constexpr int FIXED6_SIZE = 320;
+// Writes x into buf (FIXED6_SIZE bytes) as printf("%.6f") writes it, the
+// same bytes, rounding and sign of zero included, and returns its length.
+// Cheap below 2^43 in magnitude; printf writes the rest.
+int fixed6(double x, char *buf);
 
 // ---- parselin: split a line into words in place ----------------------------
 

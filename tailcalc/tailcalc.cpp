@@ -294,10 +294,10 @@ double parse_ratio(const char *word, int *num, int *den)
     *num = *den = 0;
     int n = 0, d = 0;
     if (word[0] >= '1' && word[0] <= '9' && number(word) == EXPONENT) {
-        result = atof(word);
+        result = number_value(word);
     } else if (word[0] == '.' || word[0] == '0') {
         if (number(word) != NOT_NUMBER) {
-            result = atof(word);
+            result = number_value(word);
         } else {
             fprintf(stderr, "%s: probability '%s' not a number\n", Argv0, word);
             result = -1.0;
@@ -347,7 +347,7 @@ int get_stat(const char *word, const char *dist, bool bounded, double min, doubl
     double v = 0.0;
     bool ok = number(word) != NOT_NUMBER;
     if (ok) {
-        v = atof(word);
+        v = number_value(word);
         ok = std::isfinite(v) && (!bounded || (v >= min && v <= max));
     }
     if (!ok) {
@@ -365,6 +365,17 @@ int get_sample_size(const char *word, int *out)
 
 // ---- output lines -----------------------------------------------------------
 
+// A number with six decimals and a newline: printf's "%.6f\n", byte for
+// byte, at a fraction of its cost.
+void print_fixed(double v)
+{
+    char text[FIXED6_SIZE];
+    int n = fixed6(v, text);
+    for (int i = 0; i < n; i++)
+        putc_unlocked(text[i], stdout);
+    putc_unlocked('\n', stdout);
+}
+
 // Every sample goes through these, so a long run of samples into a full disk
 // or a gone reader stops at the block that failed. With -e the probability
 // column is in exponent form, wide enough for a three-digit exponent so that
@@ -375,7 +386,7 @@ void print_plain(const char *name, double stat, double prob)
     if (Verbose)
         printf(Exponent ? "%s %12.4f %13.6e\n" : "%s %12.4f %10.6f\n", name, stat, prob);
     else
-        printf("%.6f\n", stat);
+        print_fixed(stat);
     output_check();
 }
 
@@ -385,7 +396,7 @@ void print_df(const char *name, int df, double stat, double prob)
         printf(Exponent ? "%s %3d %12.4f %13.6e\n" : "%s %3d %12.4f %10.6f\n", name, df, stat,
                prob);
     else
-        printf("%.6f\n", stat);
+        print_fixed(stat);
     output_check();
 }
 
@@ -395,14 +406,17 @@ void print_df2(const char *name, int df1, int df2, double stat, double prob)
         printf(Exponent ? "%s %3d %3d %12.4f %13.6e\n" : "%s %3d %3d %12.4f %10.6f\n", name,
                df1, df2, stat, prob);
     else
-        printf("%.6f\n", stat);
+        print_fixed(stat);
     output_check();
 }
 
 // A probability answer prints the probability alone in the terse form.
 void print_prob(double prob)
 {
-    printf(Exponent ? "%.6e\n" : "%.6f\n", prob);
+    if (Exponent)
+        printf("%.6e\n", prob);
+    else
+        print_fixed(prob);
 }
 
 void answer_plain(const char *name, double stat, double prob)
@@ -775,7 +789,7 @@ int binomial_request(const char *func, char **params, int n)
         double v = 0.0;
         bool ok = number(value) != NOT_NUMBER;
         if (ok) {
-            v = std::trunc(atof(value));
+            v = std::trunc(number_value(value));
             ok = v >= 0.0 && v <= N;
         }
         if (!ok) {

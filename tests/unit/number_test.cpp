@@ -1,6 +1,9 @@
 // Tests of module number: the kind of a word (not a number, integer, real,
-// real with exponent), the integer test, and the saturating conversion.
+// real with exponent), the integer test, the saturating conversion, and the
+// value of a word against strtod's (NUMBER_SWEEP=full: longer sweeps).
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -139,3 +142,137 @@ TEST(NumberValue, SameDoubleAsAtof)
         EXPECT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << w << ": " << fast << " vs " << slow;
     }
 }
+
+namespace {
+
+// The fast path of number_value is exact only while the digits make an
+// integer up to 2^53 and the power of ten is at most 10^22 either way; these
+// words sit on both sides of each of those edges, and of the 19 digits
+// past which the integer could wrap.
+TEST(NumberValue, EdgesOfTheExactCases)
+{
+    std::vector<std::string> words = {
+        "9007199254740991", "9007199254740992", "9007199254740993", "9007199254740994",
+        "9007199254740995", "-9007199254740993", "9999999999999999", "9999999999999999999",
+        "18446744073709551617", "18446744073709551616.5", "000000000000000000000001.5",
+        "0.000000000000000000000000000001234", "1e22", "1e23", "-1e22", "1e-22", "1e-23",
+        "9007199254740992e22", "9007199254740993e22", "9007199254740991e-22",
+        "9007199254740993e-22", "123e-25", "123.45e-20", "12345e-27", "0e99999", "-0e-99999",
+        "0.0e5", "1e99999", "1e-99999", "1e0000000000000000000005", "1e+400", "-1e-400",
+        "4.9406564584124654e-324", "2.2250738585072014e-308", "1.7976931348623157e308",
+        "1.7976931348623159e308", "5e-324", "2.5e-324", "0.1e1", ".1e-0", "7.E+3", " 1e5 ",
+    };
+    // 2^53 plus or minus a little, with the point at every place and an
+    // exponent that moves it back or further.
+    for (const char *digits : {"9007199254740991", "9007199254740993", "9007199254740995",
+                               "4503599627370497", "1000000000000000000"}) {
+        std::string d = digits;
+        for (size_t at = 0; at <= d.size(); at++) {
+            std::string w = d.substr(0, at) + "." + d.substr(at);
+            words.push_back(w);
+            for (int e : {-23, -22, -7, 3, 22, 23})
+                words.push_back(w + "e" + std::to_string(e));
+        }
+    }
+    for (const auto &w : words) {
+        ASSERT_NE(number(w.c_str()), NOT_NUMBER) << w;
+        double fast = number_value(w.c_str()), slow = strtod(w.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&fast, &slow, sizeof fast), 0) << w << ": " << fast << " vs " << slow;
+    }
+}
+
+bool full_sweep()
+{
+    const char *v = std::getenv("NUMBER_SWEEP");
+    return v && std::strcmp(v, "full") == 0;
+}
+
+// Counts the words whose value differs from strtod's, reporting the first few.
+struct Tally {
+    long tried = 0;
+    long wrong = 0;
+
+    void check(const char *word)
+    {
+        tried++;
+        double fast = number_value(word), slow = strtod(word, nullptr);
+        if (std::memcmp(&fast, &slow, sizeof fast) != 0 && ++wrong <= 10)
+            ADD_FAILURE() << "[" << word << "]: " << fast << " vs " << slow;
+    }
+};
+
+// The numbers the programs read most: every probability with six decimals,
+// as tailcalc prints and is given them (both signs, with and without the
+// leading zero), and every statistic with four decimals up to 100 (up to
+// 10000 in the full sweep, NUMBER_SWEEP=full).
+TEST(NumberValue, EveryShortDecimal)
+{
+    Tally t;
+    char word[32];
+    for (int k = 0; k < 1000000; k++) {
+        snprintf(word, sizeof word, "0.%06d", k);
+        t.check(word);
+        t.check(word + 1);
+        word[0] = '-';
+        t.check(word);
+    }
+    const long last = full_sweep() ? 100000000 : 1000000;
+    for (long k = 0; k < last; k++) {
+        snprintf(word, sizeof word, "%ld.%04ld", k / 10000, k % 10000);
+        t.check(word);
+    }
+    EXPECT_EQ(t.wrong, 0) << "of " << t.tried;
+}
+
+// Random words of every shape number accepts: 1 to 24 digits with the point
+// anywhere or nowhere, leading zeros, a sign, an exponent of either case and
+// sign from -40 to 40, blanks around; each checked to be a number first.
+TEST(NumberValue, RandomWordsWithExponents)
+{
+    const long count = full_sweep() ? 50000000 : 500000;
+    uint64_t state = 0x2545f4914f6cdd1du;
+    auto next = [&state]() {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return (state * 0x9e3779b97f4a7c15u) >> 32;
+    };
+    Tally t;
+    std::string w;
+    for (long i = 0; i < count; i++) {
+        w.clear();
+        if (next() % 8 == 0)
+            w += " ";
+        if (next() % 3 == 0)
+            w += next() % 2 ? "-" : "+";
+        for (int z = next() % 4 == 0 ? next() % 4 : 0; z > 0; z--)
+            w += '0';
+        int len = next() % 24 + 1;
+        int point = next() % (len + 3);
+        for (int k = 0; k < len; k++) {
+            if (k == point)
+                w += '.';
+            w += static_cast<char>('0' + next() % 10);
+        }
+        if (point == len)
+            w += '.';
+        if (next() % 2) {
+            w += next() % 2 ? 'e' : 'E';
+            int e = static_cast<int>(next() % 81) - 40;
+            if (e >= 0 && next() % 2)
+                w += '+';
+            w += std::to_string(e);
+        }
+        if (next() % 8 == 0)
+            w += "\t";
+        if (number(w.c_str()) == NOT_NUMBER) {
+            ADD_FAILURE() << "not a number: [" << w << "]";
+            continue;
+        }
+        t.check(w.c_str());
+    }
+    EXPECT_EQ(t.wrong, 0) << "of " << t.tried;
+}
+
+}  // namespace
+
