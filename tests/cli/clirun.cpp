@@ -767,10 +767,14 @@ bool command_output(const std::string &cmd, std::string *out)
 }
 
 // Seed layout of the whole-program fuzzers: arguments separated by NUL
-// bytes, a 0x01 byte, then standard input.
+// bytes, a 0x01 byte, then standard input. A case whose standard output goes
+// elsewhere than a pipe (a full disk, a closed or broken output) is left
+// out: its run ends early only because its writes fail, while the harness's
+// output goes to /dev/null and such a run would go to its end (`-v -s 1 r x
+// 32767 32767` takes many seconds there, past the fuzzer's time limit).
 int write_seeds(const char *dir, int ntables, char **tables)
 {
-    int written = 0;
+    int written = 0, left_out = 0;
     for (int t = 0; t < ntables; t++) {
         std::vector<Case> cases;
         if (!read_table(tables[t], cases))
@@ -779,6 +783,10 @@ int write_seeds(const char *dir, int ntables, char **tables)
         std::string table = base ? base + 1 : tables[t];
         for (size_t i = 0; i < cases.size(); i++) {
             const Case &c = cases[i];
+            if (c.raw.count("stdout-to")) {
+                left_out++;
+                continue;
+            }
             std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(tables[t]);
             bool bad = false;
             std::string seed;
@@ -803,7 +811,7 @@ int write_seeds(const char *dir, int ntables, char **tables)
             written++;
         }
     }
-    printf("%d seeds written\n", written);
+    printf("%d seeds written, %d cases whose output fails left out\n", written, left_out);
     return 0;
 }
 
