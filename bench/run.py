@@ -615,6 +615,18 @@ def peer_versions():
     return "; ".join(v)
 
 
+def replay_evaluations(bindir):
+    """The replay's exact probability evaluations over fixed families of
+    draws (bench/evaluations.cpp, built by `make test`): counts, not times,
+    the same on every machine; tests/unit/replay_cost_test.cpp holds them."""
+    exe = os.path.join(bindir, "evaluations")
+    if not os.path.exists(exe):
+        return ["", "Replay evaluations: %s is not built (`make test` builds it)." % exe]
+    out = subprocess.run([exe], capture_output=True, text=True, check=True).stdout
+    return ["", "Replay evaluations, every draw k / 32768 of each family:", "", "```"] + \
+        out.rstrip("\n").split("\n") + ["```"]
+
+
 def main():
     args = sys.argv[1:]
     if not args or args[0].startswith("-"):
@@ -674,7 +686,7 @@ def main():
             print(table[-1], flush=True)
     tgt = ["", "| target | measured | goal | |", "|---|---|---|---|"]
     tgt += ["| %s | %s | %s | %s |" % tuple(c.replace("|", "\\|") for c in row) for row in targets(results)]
-    tail = ["", "Total run: %.0f s." % (time.time() - started)]
+    tail = ["", "Total run: %.0f s." % (time.time() - started)] + replay_evaluations(bindir)
     if skipped:
         tail += [""] + ["- " + s for s in skipped]
     print("\n".join(tgt + tail))

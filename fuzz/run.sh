@@ -1,11 +1,13 @@
 #!/bin/sh
-# Runs every fuzz harness of a fuzzing build for FUZZ_SECONDS seconds each.
-# The program harnesses start from seeds made of the command-line test
-# tables. Prints each harness's run count and rate; fails if any harness
-# found a crash.
+# Runs every fuzz harness of a fuzzing build for FUZZ_SECONDS seconds each,
+# with a limit of TIMEOUT seconds for one input (fuzz/README). The program
+# harnesses start from seeds made of the command-line test tables, the
+# others from their committed seeds in fuzz/seeds/NAME/. Prints each
+# harness's run count and rate; fails if any harness found a crash.
 set -u
 BUILD=${1:-build-fuzz}
 SECONDS_EACH=${FUZZ_SECONDS:-60}
+TIMEOUT=10
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$BUILD/corpus" "$BUILD/artifacts"
 "$BUILD/bin/clirun" --seeds "$BUILD/corpus" "$SRC"/tests/cli/*.cases >/dev/null || exit 1
@@ -46,12 +48,13 @@ for harness in "$BUILD"/bin/fuzz_*; do
     name=${harness##*/fuzz_}
     corpus="$BUILD/corpus/$name"
     mkdir -p "$corpus"
-    # Inputs that once failed stay in the corpus (each is also a regular test case).
-    for old in "$SRC"/fuzz/regressions/"$name"-*; do
+    # The committed seeds, and the inputs that once failed (`make test`
+    # replays both through the harness's check).
+    for old in "$SRC"/fuzz/seeds/"$name"/* "$SRC"/fuzz/regressions/"$name"-*; do
         [ -f "$old" ] && cp "$old" "$corpus/"
     done
     log="$BUILD/fuzz_$name.log"
-    "$harness" -max_total_time="$SECONDS_EACH" -timeout=20 -rss_limit_mb=4096 \
+    "$harness" -max_total_time="$SECONDS_EACH" -timeout="$TIMEOUT" -rss_limit_mb=4096 \
         -artifact_prefix="$BUILD/artifacts/$name-" "$corpus" >"$log" 2>&1
     rc=$?
     runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -n 1)

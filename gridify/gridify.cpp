@@ -122,18 +122,12 @@ inline uint64_t load8(const void *p)
     return x;
 }
 
-// The blanks among the 16 bytes at p, byte i to bit i.
-inline unsigned blank_mask(const unsigned char *p)
+// The blanks among the 16 bytes at p, byte i to bit i, eight bytes at a
+// time with no carry from one byte into the next: the top bit of each blank
+// byte, then those bits gathered into one byte. The scan of machines without
+// SSE2; compiled everywhere, so that it is tested everywhere.
+[[maybe_unused]] inline unsigned blank_mask_words(const unsigned char *p)
 {
-#ifdef __SSE2__
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-    __m128i from9 = _mm_sub_epi8(v, _mm_set1_epi8(9));   // 0 to 4 for \t to \r
-    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from9, _mm_set1_epi8(4)), from9);
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(space, control)));
-#else
-    // Eight bytes at a time, with no carry from one byte into the next: the
-    // top bit of each blank byte, then those bits gathered into one byte.
     const uint64_t High = 0x8080808080808080u;
     unsigned mask = 0;
     for (int half = 0; half < 2; half++) {
@@ -147,6 +141,19 @@ inline unsigned blank_mask(const unsigned char *p)
         mask |= static_cast<unsigned>(((h >> 7) * 0x0102040810204080u) >> 56) << 8 * half;
     }
     return mask;
+}
+
+// The blanks among the 16 bytes at p, byte i to bit i.
+inline unsigned blank_mask(const unsigned char *p)
+{
+#ifdef __SSE2__
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+    __m128i from9 = _mm_sub_epi8(v, _mm_set1_epi8(9));   // 0 to 4 for \t to \r
+    __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from9, _mm_set1_epi8(4)), from9);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(space, control)));
+#else
+    return blank_mask_words(p);
 #endif
 }
 

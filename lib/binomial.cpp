@@ -593,23 +593,24 @@ int binomial_crit_printed(int n, int r, int s, double *p)
     int mode = quick_mode(n, r, s);
     double first = std::exp(quick_logterm(n, r, s, mode));
     double cut = first * 0x1p-62;
-    double *t = Quickterm;
-    t[mode] = first;
+    // The terms are indexed through the array itself, not a pointer, so
+    // that the sanitizers' bounds check catches a walk off either end.
+    Quickterm[mode] = first;
     int hi = mode, lo = mode;
     double rho = static_cast<double>(r) / (s - r);
     for (int i = mode; i < n; i++) {
         double f = ratio_up(n, i, rho);
-        t[i + 1] = t[i] * f;
+        Quickterm[i + 1] = Quickterm[i] * f;
         hi = i + 1;
-        if (t[hi] <= (1.0 - f) * cut)
+        if (Quickterm[hi] <= (1.0 - f) * cut)
             break;
     }
     double sigma = static_cast<double>(s - r) / r;
     for (int i = mode; i > 0; i--) {
         double g = ratio_down(n, i, sigma);
-        t[i - 1] = t[i] * g;
+        Quickterm[i - 1] = Quickterm[i] * g;
         lo = i - 1;
-        if (t[lo] <= (1.0 - g) * cut)
+        if (Quickterm[lo] <= (1.0 - g) * cut)
             break;
     }
     // Tails from the top, as the exact count sums them; the terms left out
@@ -619,7 +620,7 @@ int binomial_crit_printed(int n, int r, int s, double *p)
     double above = 0.0;   // the tail from c + 1
     int c = hi;
     for (; c >= lo; c--) {
-        double next = above + t[c];
+        double next = above + Quickterm[c];
         if (next > q) {
             // The exact tails from c and c + 1 lie on the same sides of q.
             if (next - q > rel * next + tiny && q - above > rel * above + tiny)

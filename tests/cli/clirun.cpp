@@ -15,6 +15,7 @@
 #include <map>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,6 +34,51 @@ struct Case {
 
 const int TIMEOUT_MS = 60000;
 const int SKIPPED = 77;   // exit status of a table none of whose cases could run
+
+// Each case runs in a process group of its own, which the runner ends
+// whole: a hung case costs its own time limit, and leaves nothing running
+// (a pipeline's other commands, a traced program whose tracer was killed,
+// a child left in the background). Killed itself, the runner ends the
+// groups first.
+volatile sig_atomic_t Groups[2] = {0, 0};   // the case's, its input command's
+
+void end_groups_and_exit(int sig)
+{
+    for (int g = 0; g < 2; g++)
+        if (Groups[g] > 0)
+            kill(-Groups[g], SIGKILL);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// In a child just forked: a group of its own, and an end with the runner
+// (the runner may be killed where it cannot end the group itself).
+void own_group(pid_t runner)
+{
+    setpgid(0, 0);
+#ifdef PR_SET_PDEATHSIG
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    if (getppid() != runner)
+        _exit(126);
+}
+
+// In the runner, right after the fork (either side may get there first).
+pid_t track_group(pid_t pid, int which)
+{
+    if (pid > 0) {
+        setpgid(pid, pid);
+        Groups[which] = pid;
+    }
+    return pid;
+}
+
+void end_group(pid_t pid, int which)
+{
+    if (pid > 0)
+        kill(-pid, SIGKILL);
+    Groups[which] = 0;
+}
 
 std::string unescape(const std::string &s, bool *bad)
 {
@@ -300,8 +346,10 @@ pid_t spawn_generator(const std::string &cmd, int *readfd, const char *bindir)
     int p[2];
     if (pipe(p) < 0)
         return -1;
+    pid_t runner = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        own_group(runner);
         signal(SIGPIPE, SIG_DFL);
         setenv("BIN", bindir, 1);
         dup2(p[1], 1);
@@ -312,7 +360,7 @@ pid_t spawn_generator(const std::string &cmd, int *readfd, const char *bindir)
     }
     close(p[1]);
     *readfd = p[0];
-    return pid;
+    return track_group(pid, 1);
 }
 
 // A dynamically linked program (one with an ELF interpreter: the sanitizer
@@ -380,6 +428,12 @@ long startup_kib(const std::string &path)
     return known[path] = hi;
 }
 
+long case_limit_ms(const Case &c)
+{
+    auto it = c.raw.find("time-limit");
+    return it != c.raw.end() ? atol(it->second.c_str()) * 1000L : TIMEOUT_MS;
+}
+
 Result run_case(const Case &c, const std::string &prog, const char *bindir)
 {
     Result r;
@@ -398,7 +452,7 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
     std::string stdin_from = get("stdin-from");
     std::string stdin_name;   // the file made for stdin-from: file
     std::vector<std::string> wrap = split_args(get("wrap"), &bad);
-    long limit_ms = c.raw.count("time-limit") ? atol(get("time-limit").c_str()) * 1000L : TIMEOUT_MS;
+    long limit_ms = case_limit_ms(c);
     if (!wrap.empty() && !on_path(wrap[0])) {
         r.skipped = wrap[0] + " is not installed";
         return r;
@@ -458,8 +512,10 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
         r.trouble = "pipe failed";
         return r;
     }
+    pid_t runner = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        own_group(runner);
         signal(SIGPIPE, SIG_DFL);
         if (child_in >= 0)
             dup2(child_in, 0);
@@ -506,6 +562,7 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
             execvp(av[0], av.data());
         _exit(127);
     }
+    track_group(pid, 0);
     if (child_in >= 0)
         close(child_in);
     if (out_p[1] >= 0)
@@ -577,15 +634,17 @@ Result run_case(const Case &c, const std::string &prog, const char *bindir)
     }
     int status;
     if (timed_out) {
-        kill(pid, SIGKILL);
+        end_group(pid, 0);
         r.trouble = "timed out";
     }
     waitpid(pid, &status, 0);
+    // Whatever the case left running in the background ends with it.
+    end_group(pid, 0);
     for (int k = 0; k < 3; k++)
         if (fds[k] >= 0)
             close(fds[k]);
     if (gen_pid > 0) {
-        kill(gen_pid, SIGKILL);
+        end_group(gen_pid, 1);
         waitpid(gen_pid, nullptr, 0);
     }
     if (!stdin_name.empty())
@@ -627,21 +686,59 @@ std::string filtered(const std::string &out, const std::string &filter, std::str
 }
 
 // The output of an independent producer of a case's expected standard output
-// (paste, awk, seq), with BIN naming the programs' folder.
-std::string produced(const std::string &cmd, const char *bindir, std::string *trouble)
+// (paste, awk, seq), with BIN naming the programs' folder. It may run the
+// programs too, so it has the case's time limit, and its group ends with it.
+std::string produced(const std::string &cmd, const char *bindir, long limit_ms, std::string *trouble)
 {
-    setenv("BIN", bindir, 1);
-    // A producer such as `yes | head` ends by SIGPIPE, as in a shell.
-    signal(SIGPIPE, SIG_DFL);
-    FILE *p = popen(cmd.c_str(), "r");
-    signal(SIGPIPE, SIG_IGN);
     std::string result;
-    char buf[65536];
-    size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
-        result.append(buf, n);
-    if (!p || pclose(p) != 0)
-        *trouble = "stdout-cmd failed";
+    int p[2];
+    if (pipe(p) < 0) {
+        *trouble = "pipe failed";
+        return result;
+    }
+    pid_t runner = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        own_group(runner);
+        // A producer such as `yes | head` ends by SIGPIPE, as in a shell.
+        signal(SIGPIPE, SIG_DFL);
+        setenv("BIN", bindir, 1);
+        dup2(p[1], 1);
+        close(p[0]);
+        close(p[1]);
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    close(p[1]);
+    track_group(pid, 0);
+    struct timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool timed_out = false;
+    for (;;) {
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsed > limit_ms) {
+            timed_out = true;
+            break;
+        }
+        struct pollfd pf = {p[0], POLLIN, 0};
+        if (poll(&pf, 1, 1000) < 0 && errno != EINTR)
+            break;
+        if (pf.revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buf[65536];
+            ssize_t n = read(p[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            result.append(buf, n);
+        }
+    }
+    close(p[0]);
+    if (timed_out)
+        end_group(pid, 0);
+    int status = -1;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        *trouble = timed_out ? "stdout-cmd timed out" : "stdout-cmd failed";
+    end_group(pid, 0);
     return result;
 }
 
@@ -670,10 +767,14 @@ bool command_output(const std::string &cmd, std::string *out)
 }
 
 // Seed layout of the whole-program fuzzers: arguments separated by NUL
-// bytes, a 0x01 byte, then standard input.
+// bytes, a 0x01 byte, then standard input. A case whose standard output goes
+// elsewhere than a pipe (a full disk, a closed or broken output) is left
+// out: its run ends early only because its writes fail, while the harness's
+// output goes to /dev/null and such a run would go to its end (`-v -s 1 r x
+// 32767 32767` takes many seconds there, past the fuzzer's time limit).
 int write_seeds(const char *dir, int ntables, char **tables)
 {
-    int written = 0;
+    int written = 0, left_out = 0;
     for (int t = 0; t < ntables; t++) {
         std::vector<Case> cases;
         if (!read_table(tables[t], cases))
@@ -682,6 +783,10 @@ int write_seeds(const char *dir, int ntables, char **tables)
         std::string table = base ? base + 1 : tables[t];
         for (size_t i = 0; i < cases.size(); i++) {
             const Case &c = cases[i];
+            if (c.raw.count("stdout-to")) {
+                left_out++;
+                continue;
+            }
             std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(tables[t]);
             bool bad = false;
             std::string seed;
@@ -706,7 +811,7 @@ int write_seeds(const char *dir, int ntables, char **tables)
             written++;
         }
     }
-    printf("%d seeds written\n", written);
+    printf("%d seeds written, %d cases whose output fails left out\n", written, left_out);
     return 0;
 }
 
@@ -721,6 +826,8 @@ int main(int argc, char **argv)
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        signal(sig, end_groups_and_exit);
     std::vector<Case> cases;
     if (!read_table(argv[2], cases))
         return 2;
@@ -757,7 +864,7 @@ int main(int argc, char **argv)
         }
         std::string expected_out = c.raw.count("stdout") ? c.raw.at("stdout") : std::string();
         if (c.raw.count("stdout-cmd")) {
-            expected_out = produced(c.raw.at("stdout-cmd"), argv[1], &r.trouble);
+            expected_out = produced(c.raw.at("stdout-cmd"), argv[1], case_limit_ms(c), &r.trouble);
             if (c.raw.count("stdout-filter"))
                 expected_out = filtered(expected_out, c.raw.at("stdout-filter"), &r.trouble);
         }

@@ -1,0 +1,126 @@
+// The replay's cost as a checked number. The exact probability evaluations
+// that the replayed critical-value searches take are the same on every run,
+// so a change that makes the replay do needless work (a cheap bound no
+// longer used, a step placed worse) shows here as a count above its
+// recorded value; a change that saves work passes, and its lower count can
+// be recorded in turn. And a long sample request searches each distinct
+// draw once: tailcalc's memo of searched draws.
+//
+// tailcalc's main module is compiled into this test, for its requests.
+#define main tailcalc_main
+#include "../../tailcalc/tailcalc.cpp"
+#undef main
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../bench/evaluations.h"
+
+namespace {
+
+// Every eighth draw, from k = 1: seconds, under the sanitizers too.
+const int STRIDE = 8;
+
+// The counts of the families at that stride (bench/evaluations prints them
+// at any stride), and the margin they may grow by before a test fails.
+struct Recorded {
+    const char *name;
+    long evaluations;
+};
+const Recorded Counts[] = {
+    {"z", 12757},
+    {"t 32767", 2128},
+    {"chi-square 32767", 74688},
+    {"F 32767 1", 4160},
+    {"F 300 32767", 31},
+};
+long allowed(long recorded)
+{
+    return recorded + recorded / 100 + 4;
+}
+
+TEST(ReplayCost, FamiliesTakeNoMoreEvaluationsThanRecorded)
+{
+    ASSERT_EQ(evaluations::NFAMILIES, static_cast<int>(sizeof Counts / sizeof Counts[0]));
+    for (int i = 0; i < evaluations::NFAMILIES; i++) {
+        const evaluations::Family &f = evaluations::Families[i];
+        ASSERT_STREQ(f.name, Counts[i].name);
+        long n = evaluations::family_evaluations(f, 1, STRIDE);
+        std::printf("%-18s %8ld evaluations (recorded %ld)\n", f.name, n, Counts[i].evaluations);
+        EXPECT_LE(n, allowed(Counts[i].evaluations)) << f.name;
+        // A count of none would mean the searches no longer go through the
+        // replay at all, and nothing here would be measured.
+        EXPECT_GT(n, 0) << f.name;
+    }
+}
+
+// Runs one request line of tailcalc with its output thrown away; returns
+// the evaluations it took.
+long request_evaluations(const std::string &line, int seed)
+{
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back('\0');
+    char *words[MAXWORDS + 1];
+    int n = suite::parselin(text.data(), words, MAXWORDS);
+    Seed = seed;
+    Seeded = false;
+    std::fflush(stdout);
+    int saved = dup(1);
+    FILE *null = std::fopen("/dev/null", "w");
+    if (saved < 0 || null == nullptr || dup2(fileno(null), 1) < 0)
+        return -1;
+    long before = suite::ReplayEvaluations;
+    int status = run_request(words, n);
+    long taken = suite::ReplayEvaluations - before;
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::fclose(null);
+    return status == 0 ? taken : -1;
+}
+
+struct Sample {
+    const char *request;
+    evaluations::Family family;
+};
+
+TEST(ReplayCost, ASampleSearchesEachDistinctDrawOnce)
+{
+    const int COUNT = 2000;
+    const int SEED = 3;
+    const Sample samples[] = {
+        {"r z", {"z", 0, 0, 0}},
+        {"r x 32767", {"chi-square", 1, 32767, 0}},
+        {"r t 32767", {"t", 2, 32767, 0}},
+        {"r f 32767 1", {"F", 3, 32767, 1}},
+    };
+    for (const Sample &s : samples) {
+        long taken = request_evaluations(std::string(s.request) + " " + std::to_string(COUNT), SEED);
+        ASSERT_GE(taken, 0) << s.request;
+        // The same draws, each searched the first time it comes.
+        random_init(SEED);
+        std::set<double> seen;
+        long distinct = 0, every = 0;
+        for (int i = 0; i < COUNT; i++) {
+            double u = random_inner_uniform();
+            long before = suite::ReplayEvaluations;
+            evaluations::critical(s.family, u);
+            long cost = suite::ReplayEvaluations - before;
+            every += cost;
+            if (seen.insert(u).second)
+                distinct += cost;
+        }
+        std::printf("%s %d: %zu distinct draws, %ld evaluations (%ld searching every draw)\n",
+                    s.request, COUNT, seen.size(), taken, every);
+        EXPECT_LE(taken, distinct) << s.request;
+        // The draws repeat, at a cost, so that searching every draw shows.
+        EXPECT_LT(distinct, every) << s.request;
+    }
+}
+
+}  // namespace
