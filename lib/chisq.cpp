@@ -3,6 +3,7 @@
 // logarithmic form for large statistics), checked against the regularised
 // incomplete gamma function where that series can be short; chisq_crit
 // inverts it by bisection.
+#include <cfloat>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -137,6 +138,62 @@ const double *logsum(bool even, int n)
         }
     }
     return v.data();
+}
+
+// How far each Logsum entry may lie from the exact sum it stands for,
+// ln Gamma(z + 1) (that is ln z + ln(z - 1) + ... down to 1, or to 1/2 and
+// ln sqrt(pi)), from the roundings that actually happened rather than the
+// worst case. Entry k is the first entry plus the logarithms l_j of the
+// later z_j, less the error d_j of each addition, found exactly by Knuth's
+// two-sum; so it departs from the exact sum by the first entry's error,
+// the sum of (l_j - ln z_j) and minus the sum of the d_j. That signed sum G
+// is formed in long double, with ln z_j from logl: its rounding adds at
+// most 2 U (|G| + |l_j - logl z_j| + |d_j|) a step (U long double's unit
+// roundoff), and logl, taken as good to 4 of its units in the last place
+// (glibc documents 1), at most 8 U ln z_j. Logbound[odd][k] is the largest
+// such bound of entries 0 to k, 1% wider, so that one number serves every
+// term of a degree of freedom. At 32767 degrees of freedom it is about
+// 1e-9, where the worst case n L 2^-53 is 6e-7.
+std::vector<double> Logbound[2];
+
+// Null where there is no memory (or no table): the caller then takes the
+// worst case.
+const double *logbound(bool even, int n)
+{
+    std::vector<double> &b = Logbound[even ? 0 : 1];
+    if (static_cast<int>(b.size()) >= n)
+        return b.data();
+    const double *v = logsum(even, n);
+    if (v == nullptr)
+        return nullptr;
+    try {
+        b.resize(n);
+    } catch (const std::bad_alloc &) {
+        b.clear();
+        return nullptr;
+    }
+    const long double U = LDBL_EPSILON * 0.5L;
+    // The first entry's own error: ln sqrt(pi) rounded, for odd df.
+    const long double opening = even ? 0.0L : 1e-16L;
+    long double g = 0.0L, rounding = 0.0L, logs = 0.0L, most = 0.0L;
+    double z = even ? 1.0 : 0.5;
+    double e = even ? 0.0 : LOG_SQRT_PI;
+    for (int k = 0; k < n; k++) {
+        double l = std::log(z);
+        double sum = l + e;  // the addition logsum made: v[k]
+        double bb = sum - l;
+        double d = (l - (sum - bb)) + (e - bb);
+        long double off = static_cast<long double>(l) - logl(z);
+        g += off - d;
+        rounding += 2.0L * U * (fabsl(g) + fabsl(off) + fabsl(static_cast<long double>(d)));
+        logs += fabsl(static_cast<long double>(l));
+        long double bound = 1.01L * (fabsl(g) + rounding + 8.0L * U * logs) + opening;
+        most = fmaxl(most, bound);
+        b[k] = static_cast<double>(most) * (1.0 + 0x1p-50);
+        e = v[k];
+        z = z + 1.0;
+    }
+    return b.data();
 }
 
 // Where the log form may skip terms without computing them. Below LOGSKIP_A
@@ -285,7 +342,7 @@ struct Search {
     double terms;     // n
     double opening;   // of the normal polynomial, for odd df
     double big;       // L
-    double logsum;    // n (L + ln(n + 1))
+    double logsum;    // the running log sums' error: at most n (L + ln(n + 1))
 };
 
 double search_tail(double x, const void *arg)
@@ -304,11 +361,12 @@ double search_tail(double x, const void *arg)
 //   n of them, and to at most e^-20 (0.45 sqrt(a) + 1): all the Poisson
 //   terms of mean a (at whole or half steps) below e^-20 were measured to
 //   sum to at most 0.83 of that, for a from 20 to 60,000 (every 0.01 up to
-//   3,000, every 0.5 or 2 beyond). Each kept term is off by the rounding of the
-//   running log sum (each of its n additions rounds by at most 2^-53 times
-//   a sum below L = (n + 1) ln(n + 1) + 1), by 4 roundings of an exponent
-//   whose parts are below ln(a) (n + 1), a and L, and by exp's own; the
-//   tail is at most 1.
+//   3,000, every 0.5 or 2 beyond). Each kept term is off by the error of
+//   its running log sum (the bound Logbound keeps, from the roundings that
+//   happened; without that table the worst case, n additions each rounded
+//   by at most 2^-53 times a sum below L = (n + 1) ln(n + 1) + 1, and n
+//   logarithms), by 4 roundings of an exponent whose parts are below
+//   ln(a) (n + 1), a and L, and by exp's own; the terms sum to at most 1.
 double search_error(double x, const void *arg)
 {
     const Search *s = static_cast<const Search *>(arg);
@@ -323,7 +381,7 @@ double search_error(double x, const void *arg)
             // ln a is below (ilogb(a) + 1) ln 2, which costs no logarithm.
             double loga = (std::ilogb(a) + 1.0) * 0.6931471805599453;
             e += std::fmin(n, 0.45 * std::sqrt(a) + 1.0) * std::exp(-BIGX) * 1.000001;
-            e += (s->logsum + 4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * unit;
+            e += s->logsum + (4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * unit;
         }
     }
     return e;
@@ -345,7 +403,14 @@ void search_start(Search *s, Replay *r, int df)
     s->terms = n;
     s->opening = df % 2 ? 2.0 * NORMAL_POLY_ERROR : 0.0;
     s->big = (n + 1.0) * std::log(n + 1.0) + 1.0;
-    s->logsum = n * (s->big + std::log(n + 1.0));
+    // The terms sum to at most 1, and a term whose exponent is off by b is
+    // off by at most e^b - 1 < 1.0001 b of itself.
+    int terms = static_cast<int>(n);
+    const double *bound = terms > 0 ? logbound(df % 2 == 0, terms) : nullptr;
+    if (bound != nullptr)
+        s->logsum = bound[terms - 1] * 1.0001;
+    else
+        s->logsum = n * (s->big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
     replay_start(r, search_tail, search_error, search_density, s);
 }
 
@@ -408,6 +473,12 @@ double chisq_series_error(double x, int df)
     Replay r;
     search_start(&s, &r, df);
     return search_error(x, &s);
+}
+
+const double *chisq_logsums(bool even, int n, const double **bounds)
+{
+    *bounds = logbound(even, n);
+    return *bounds != nullptr ? logsum(even, n) : nullptr;
 }
 
 double chisq_series(double x, int df)

@@ -298,6 +298,11 @@ double chisq_series(double x, int df);
 // A bound on how far chisq_series(x, df) strays from the exact tail.
 double chisq_series_error(double x, int df);
 double chisq_series_literal(double x, int df);
+// The running sums of logarithms the series reads in its logarithmic form,
+// ln Gamma(z + 1) for z = (even ? 1 : 1/2) + k, k < n, as the series forms
+// them; *bounds their error bounds (each the largest of entries 0 to k),
+// from the roundings that happened. Null where there is no memory.
+const double *chisq_logsums(bool even, int n, const double **bounds);
 
 // ---- f: F distribution ------------------------------------------------------
 

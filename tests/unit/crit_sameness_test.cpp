@@ -71,7 +71,7 @@ void check(Checked *c, const char *what, double fast, double literal, int d1, in
 
 TEST(CritSameness, EveryDrawOverChosenDegreesOfFreedom)
 {
-    const int dfs[] = {1, 2, 3, 4, 5, 7, 10, 19, 20, 39, 40, 41, 60, 121, 1000, 4097, 32766, DFMAX};
+    const int dfs[] = {1, 2, 3, 4, 5, 7, 10, 19, 20, 39, 40, 41, 60, 121, 1000, 4097, 16000, 32766, DFMAX};
     Checked c;
     for (int df : dfs) {
         int stride = draw_stride(df / 2);

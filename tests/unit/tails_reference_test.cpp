@@ -151,6 +151,34 @@ TEST(TailsReference, SearchErrorBoundsHold)
                 used_beta);
 }
 
+// The chi-square series' running sums of logarithms within the bounds kept
+// for them, every entry a request can read (degrees of freedom to 32767),
+// against ln Gamma(z + 1) in long double: logl's and lgammal's errors are
+// some 1e-14 there, where the bounds are near 1e-10 and the worst case the
+// search used before them 6e-7. The largest share of a bound used is
+// printed.
+TEST(TailsReference, LogSumBoundsHold)
+{
+    const int n = 16383;
+    double used = 0.0;
+    for (bool even : {true, false}) {
+        const double *bounds;
+        const double *sums = chisq_logsums(even, n, &bounds);
+        ASSERT_NE(sums, nullptr);
+        long double z = even ? 1.0L : 0.5L;
+        for (int k = 0; k < n; k++, z += 1.0L) {
+            long double exact = lgammal(z + 1.0L);
+            long double slack = 0x1p-58L * fabsl(exact) + 0x1p-62L;
+            long double off = fabsl(sums[k] - exact);
+            EXPECT_LE(off, bounds[k] + slack) << (even ? "even" : "odd") << " entry " << k;
+            if (bounds[k] > 0.0)
+                used = std::fmax(used, static_cast<double>((off - slack) / bounds[k]));
+        }
+        EXPECT_LT(bounds[n - 1], 1e-8);
+    }
+    std::printf("largest share of the log sums' bounds used: %.3g\n", used);
+}
+
 // The long double form of the incomplete beta function within the bound it
 // gives itself. The table's statistic is a decimal and the function is
 // asked at its nearest double, so the exact tail there is the table's moved
