@@ -38,19 +38,67 @@ double ex(double t)
 // series of P = 1 - Q when y < a + 1, else by the continued fraction of Q
 // (modified Lentz). The prefactor y^a e^-y / Gamma(a) is formed from
 // logarithms, so that it underflows only when the tail itself does; its
-// relative error grows with a (about 1e-11 at a = 16383.5).
-double gamma_upper(double a, double y)
+// relative error grows with a (about 1e-11 at a = 16383.5). lg is
+// ln Gamma(a).
+//
+// Where bound is not null, *bound is set to a bound on the distance of
+// the value from the exact Q(a, y), worked out from what is rounded, given
+// a bound lg_error on lg's error; or to -1 where that is not derived (a
+// prefactor below the normal doubles, a sum that does not settle). u is
+// 2^-53; log and exp are taken as good to GAMMA_LIBM units of u of their
+// results.
+// - The exponent a ln y - y - ln Gamma(a): ln y is off by GAMMA_LIBM u
+//   |ln y| (y = x/2 is exact), a ln y by a times that and u of itself, the
+//   two subtractions by u of the sum of the parts' sizes each, and ln
+//   Gamma(a) by lg_error. e^E is then within 1.01 err (err < 0.01) of the
+//   exact prefactor, and exp adds GAMMA_LIBM u.
+// - Below y = a + 1 the power series: term n is 1/a times n quotients and
+//   n products, each rounded once, so within (2n + 1) u of itself; the
+//   terms are positive and their n additions round by at most u of the sum
+//   each: (3n + 2) u of the sum in all. The terms left out after the last,
+//   each at most r = y / (a + n + 1) < 1 times the one before, sum to at
+//   most term r / (1 - r). Q is 1 less the prefactor times the sum: its
+//   error is that of the lower tail, absolute.
+// - From y = a + 1 on the continued fraction, where it converges fast:
+//   taken as good to GAMMA_STEP u a step, each step rounding some ten
+//   times, plus twice its last step's change for the steps not taken. This
+//   part is not derived from first principles; the tails reference test
+//   holds it against 32-digit values, to a small share of the whole bound.
+const double GAMMA_LIBM = 4.0;
+const double GAMMA_STEP = 16.0;
+const double UNIT = 0x1p-53;
+
+double gamma_core(double a, double y, double lg, double lg_error, double *bound)
 {
-    double pre = std::exp(a * std::log(y) - y - std::lgamma(a));
+    const double u = UNIT;
+    double ly = std::log(y);
+    double t = a * ly;
+    double pre = std::exp(t - y - lg);
+    double err_pre = -1.0;
+    if (bound != nullptr) {
+        *bound = -1.0;
+        double err = a * GAMMA_LIBM * u * std::fabs(ly) + u * std::fabs(t) +
+                     2.0 * u * (std::fabs(t) + y + std::fabs(lg)) + lg_error;
+        if (err < 0.01 && pre >= DBL_MIN)
+            err_pre = 1.01 * err + GAMMA_LIBM * u;
+    }
     if (y < a + 1.0) {
         double term = 1.0 / a, sum = term;
-        for (int n = 1; n < GAMMA_MAXTERMS; n++) {
+        int n = 1;
+        for (; n < GAMMA_MAXTERMS; n++) {
             term *= y / (a + n);
             sum += term;
             if (term < sum * GAMMA_RELERR)
                 break;
         }
-        return 1.0 - pre * sum;
+        double q = 1.0 - pre * sum;
+        if (err_pre >= 0.0 && n < GAMMA_MAXTERMS) {
+            double r = y / (a + n + 1.0);
+            double rest = 1.01 * term * r / (1.0 - r);
+            double err_sum = 1.01 * (3.0 * n + 2.0) * u + rest / sum;
+            *bound = 1.01 * pre * sum * (err_pre + err_sum + 2.0 * u) + 2.0 * u * std::fabs(q);
+        }
+        return q;
     }
     const double tiny = 1e-300;
     double b = y + 1.0 - a, c = 1.0 / tiny, d = 1.0 / b, h = d;
@@ -66,10 +114,20 @@ double gamma_upper(double a, double y)
         d = 1.0 / d;
         double step = d * c;
         h *= step;
-        if (std::fabs(step - 1.0) < GAMMA_RELERR)
+        if (std::fabs(step - 1.0) < GAMMA_RELERR) {
+            if (err_pre >= 0.0 && pre * h >= 0.0) {
+                double err_fraction = GAMMA_STEP * u * (n + 1.0) + 2.0 * std::fabs(step - 1.0);
+                *bound = 1.01 * pre * h * (err_pre + err_fraction + 2.0 * u);
+            }
             break;
+        }
     }
     return pre * h;
+}
+
+double gamma_upper(double a, double y)
+{
+    return gamma_core(a, y, std::lgamma(a), 0.0, nullptr);
 }
 
 // The upper tail by the series of ACM Algorithm 299, term by term as the
@@ -329,6 +387,10 @@ double search(double p, int df, double (*prob)(double, int), double width)
     return v;
 }
 
+// From here on the series' root phase and brackets come from the bounds
+// of gamma_core: below, the series is about as cheap.
+const int EXACT_MIN_DF = 400;
+
 // incomplete gamma's relative error is about 1e-11 at the largest a
 // (see gamma_upper), far below this.
 const double GAMMA_SLACK = 2e-9;
@@ -343,6 +405,7 @@ struct Search {
     double opening;   // of the normal polynomial, for odd df
     double big;       // L
     double logsum;    // the running log sums' error: at most n (L + ln(n + 1))
+    double lgamma, lgamma_error;  // ln Gamma(df/2), for gamma_core
 };
 
 double search_tail(double x, const void *arg)
@@ -387,6 +450,26 @@ double search_error(double x, const void *arg)
     return e;
 }
 
+// Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
+// cheaper than the series where it is long.
+bool search_exact(double x, const void *arg, double *lower, double *upper)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    if (!(x > 0.0)) {
+        *lower = *upper = 1.0;
+        return true;
+    }
+    double bound;
+    double q = gamma_core(0.5 * s->df, 0.5 * x, s->lgamma, s->lgamma_error, &bound);
+    if (!(bound >= 0.0))
+        return false;
+    // Room for the rounding of the two bounds themselves.
+    bound = bound * 1.01 + 4.0 * UNIT * q;
+    *lower = q - bound;
+    *upper = q + bound;
+    return true;
+}
+
 double search_density(double x, const void *arg, double *bend)
 {
     const Search *s = static_cast<const Search *>(arg);
@@ -412,6 +495,13 @@ void search_start(Search *s, Replay *r, int df)
     else
         s->logsum = n * (s->big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
     replay_start(r, search_tail, search_error, search_density, s);
+    if (df >= EXACT_MIN_DF) {
+        // lgamma is taken as good to 16 units in the last place of its
+        // result, or of 1 where that is smaller (near its zeros).
+        s->lgamma = std::lgamma(0.5 * df);
+        s->lgamma_error = 32.0 * UNIT * std::fmax(std::fabs(s->lgamma), 1.0);
+        r->exact = search_exact;
+    }
 }
 
 // A starting x for the upper tail p: exact for 1 and 2 degrees of
@@ -473,6 +563,18 @@ double chisq_series_error(double x, int df)
     Replay r;
     search_start(&s, &r, df);
     return search_error(x, &s);
+}
+
+bool chisq_tail_bounded(double x, int df, double *tail, double *bound)
+{
+    if (!(x > 0.0) || df < 1) {
+        *tail = 1.0;
+        *bound = 0.0;
+        return true;
+    }
+    double lg = std::lgamma(0.5 * df);
+    *tail = gamma_core(0.5 * df, 0.5 * x, lg, 32.0 * UNIT * std::fmax(std::fabs(lg), 1.0), bound);
+    return *bound >= 0.0;
 }
 
 const double *chisq_logsums(bool even, int n, const double **bounds)

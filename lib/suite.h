@@ -298,6 +298,10 @@ double chisq_series(double x, int df);
 // A bound on how far chisq_series(x, df) strays from the exact tail.
 double chisq_series_error(double x, int df);
 double chisq_series_literal(double x, int df);
+// The exact tail Q(df/2, x/2) by the incomplete gamma function, and a bound
+// on its error worked out from what it rounds; false where that bound is
+// not derived.
+bool chisq_tail_bounded(double x, int df, double *tail, double *bound);
 // The running sums of logarithms the series reads in its logarithmic form,
 // ln Gamma(z + 1) for z = (even ? 1 : 1/2) + k, k < n, as the series forms
 // them; *bounds their error bounds (each the largest of entries 0 to k),

@@ -179,6 +179,34 @@ TEST(TailsReference, LogSumBoundsHold)
     std::printf("largest share of the log sums' bounds used: %.3g\n", used);
 }
 
+// The incomplete gamma function within the bound it gives itself, for
+// every chi-square tail of the table. As for the beta function below, the
+// table's statistic is a decimal and the function is asked at its nearest
+// double: the exact tail there is the table's moved by the density times
+// the step between the two.
+TEST(TailsReference, IncompleteGammaBoundHolds)
+{
+    double used = 0.0;
+    int rows = 0;
+    for (const Row &r : read_table()) {
+        if (r.func != 'p' || r.dist != 'x')
+            continue;
+        double tail, bound;
+        ASSERT_TRUE(chisq_tail_bounded(r.given, r.df1, &tail, &bound)) << r.text;
+        long double x = r.given_wide, k = 0.5L * r.df1;
+        long double density = std::exp((k - 1.0L) * std::log(x) - 0.5L * x - k * std::log(2.0L) -
+                                       std::lgamma(k));
+        long double at = r.exact_wide - density * (static_cast<long double>(r.given) - x);
+        long double slack = 1e-19L * r.exact_wide + density * x * 0x1p-61L;
+        long double off = std::fabs(tail - at);
+        EXPECT_LE(off, bound + slack) << r.text;
+        used = std::fmax(used, static_cast<double>((off - slack) / bound));
+        rows++;
+    }
+    EXPECT_GT(rows, 100);
+    std::printf("largest share of the incomplete gamma bound used: %.3g\n", used);
+}
+
 // The long double form of the incomplete beta function within the bound it
 // gives itself. The table's statistic is a decimal and the function is
 // asked at its nearest double, so the exact tail there is the table's moved
