@@ -605,43 +605,53 @@ double first_search(Replay *r, double p)
 // moved by it).
 const double BETA_SLACK = 2.02 * F_EXACT_RELERROR * SMALLTAIL;
 
-// 1 when f_prob(x) >= level is proven by what the first search r knows of
-// the exact tail T (its points, or the cheap bounds at x), -1 when
-// f_prob(x) < level is, 0 when neither. r's bounds hold for the series: at
-// or above a level of SMALLTAIL, T - error >= level makes the series at
-// least SMALLTAIL, so it is f_prob; below 2 SMALLTAIL, T + error < level
-// makes f_prob, either form, below level. Elsewhere the level is moved by
-// BETA_SLACK. Below F_EPSILON the first search takes the tail as 1, not
-// f_prob, and nothing is proven.
-int prob_side(Replay *r, double x, double level)
+// Whether f_prob(x) >= level (above) or f_prob(x) < level (below) is proven
+// by what the first search r knows of the exact tail T: its points, or the
+// cheap bounds at x. r's bounds hold for the series: at or above a level of
+// SMALLTAIL, T - error >= level makes the series at least SMALLTAIL, so it
+// is f_prob; below 2 SMALLTAIL, T + error < level makes f_prob, either
+// form, below level. Elsewhere the level is moved by BETA_SLACK. Below
+// F_EPSILON the first search takes the tail as 1, not f_prob, and nothing
+// is proven.
+bool provable(const Replay *r, double x)
 {
     const Search *s = static_cast<const Search *>(r->arg);
-    if (!(x >= F_EPSILON) || s->df1 < 1 || s->df2 < 1)
-        return 0;
-    if (replay_prove(r, x, level >= SMALLTAIL ? level : level + BETA_SLACK) > 0)
-        return 1;
-    if (replay_prove(r, x, level >= 2.0 * SMALLTAIL ? level : level - BETA_SLACK) < 0)
-        return -1;
-    return 0;
+    return x >= F_EPSILON && s->df1 >= 1 && s->df2 >= 1;
 }
 
-// Whether f_prob(x) >= p, decided by prob_side where that is proven.
+bool proven_above(Replay *r, double x, double level)
+{
+    return provable(r, x) &&
+           replay_prove(r, x, level >= SMALLTAIL ? level : level + BETA_SLACK) > 0;
+}
+
+bool proven_below(Replay *r, double x, double level)
+{
+    return provable(r, x) &&
+           replay_prove(r, x, level >= 2.0 * SMALLTAIL ? level : level - BETA_SLACK) < 0;
+}
+
+// Whether f_prob(x) >= p, decided by the bounds where they prove it either
+// way, else by evaluating f_prob.
 bool prob_at_least(Replay *r, double x, double p)
 {
     const Search *s = static_cast<const Search *>(r->arg);
-    int side = prob_side(r, x, p);
-    if (side != 0)
-        return side > 0;
+    if (proven_above(r, x, p))
+        return true;
+    if (proven_below(r, x, p))
+        return false;
     return f_prob(x, s->df1, s->df2) >= p;
 }
 
-// Whether f_prob(x) <= p, that is not f_prob(x) >= the next double above p.
+// Whether f_prob(x) <= p: below p proves it, at least the next double
+// above p disproves it.
 bool prob_at_most(Replay *r, double x, double p)
 {
     const Search *s = static_cast<const Search *>(r->arg);
-    int side = prob_side(r, x, std::nextafter(p, HUGE_VAL));
-    if (side != 0)
-        return side < 0;
+    if (proven_below(r, x, p))
+        return true;
+    if (proven_above(r, x, std::nextafter(p, HUGE_VAL)))
+        return false;
     return f_prob(x, s->df1, s->df2) <= p;
 }
 

@@ -245,12 +245,13 @@ void cut(Replay *r, double p)
 int replay_prove(Replay *r, double x, double level)
 {
     int side = replay_side(r, x, level);
+    if (side != 0 || (r->exact == nullptr && r->finer == nullptr))
+        return side;
     // So close to the root that T itself lies within the tail's own error
     // bound of the level: no bound on T can decide, and none is sought.
     // (The estimate only saves work here; it never decides.)
-    if (side != 0 || (r->slope > 0.0 && std::fabs(x - r->estimate) * r->slope <
-                                            0.5 * r->error(x, r->arg)))
-        return side;
+    if (r->slope > 0.0 && std::fabs(x - r->estimate) * r->slope < 0.5 * r->error(x, r->arg))
+        return 0;
     double lower, upper;
     if (side == 0 && r->exact != nullptr && r->exact(x, r->arg, &lower, &upper)) {
         keep(r, x, lower, upper);
