@@ -463,6 +463,10 @@ double search_tail(double x, const void *arg)
 // one half. It was measured at below 1e-10 against 32-digit values (the
 // tails reference test); this bound is far above both.
 const int EXACT_MIN_DF = 400;
+// With one or two denominator degrees of freedom the tail falls as a power
+// of F, Halley's steps converge slowly, and each costs a series: there the
+// cheap bounds pay from this many numerator degrees of freedom.
+const int EXACT_MIN_DF1 = 150;
 
 // The series against the exact tail. Every quantity the two loops form is
 // a product of at most 4 roundings per step onto the running term, carried
@@ -554,7 +558,7 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
     s->error = f_series_error(df1, df2);
     s->wide = false;
     replay_start(r, search_tail, search_error, search_density, s);
-    if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF) {
+    if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF || (df2 <= 2 && df1 >= EXACT_MIN_DF1)) {
         r->exact = search_exact;
         r->finer = search_finer;
     }

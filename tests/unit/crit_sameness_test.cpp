@@ -123,8 +123,9 @@ TEST(CritSameness, EveryDrawOverPairsOfDegreesOfFreedom)
 }
 
 // Where the long double bounds of the incomplete beta function decide
-// midpoints (degrees of freedom adding up to 400 or more): F with one or
-// two denominator degrees of freedom, whose tail falls slowest and whose
+// midpoints (degrees of freedom adding up to 400 or more, or 150 numerator
+// ones over one or two): F with one or two denominator degrees of freedom,
+// whose tail falls slowest and whose
 // answers run far beyond the first interval, and t near 0 (p beyond 0.9),
 // which searches t itself to a billionth. Every draw in these ranges when
 // CRIT_SWEEP=full; else a stride, and the ends.
@@ -138,6 +139,8 @@ TEST(CritSameness, EveryDrawWhereTheLongDoubleBoundsDecide)
     };
     const int nine = DRAWS * 9 / 10;
     const Family families[] = {
+        {'f', 149, 1, 1, DRAWS, 61},      {'f', 150, 1, 1, DRAWS, 61},
+        {'f', 300, 2, 1, DRAWS, 61},
         {'f', 399, 1, 1, DRAWS, 61},      {'f', 400, 1, 1, DRAWS, 61},
         {'f', 2000, 1, 1, DRAWS, 61},     {'f', 8000, 1, 1, DRAWS, 61},
         {'f', 20000, 1, 1, DRAWS, 61},    {'f', DFMAX, 1, 1, DRAWS, 61},
