@@ -72,6 +72,9 @@ fuzz:
 # Benchmark against the peers (bench/install-peers installs them) and the
 # build before the speed-ups; writes bench/RESULTS.md. Never part of `make test`.
 BENCH_BASELINE ?= fbde992
-.PHONY: bench
+.PHONY: bench bench-heavy
 bench: build
 	python3 bench/run.py $(BUILD)/bin --baseline $(BENCH_BASELINE)
+# tailcalc's heaviest requests, slowest first, against 0.1 s of CPU each.
+bench-heavy: build
+	python3 bench/heavy.py $(BUILD)/bin --callgrind 6

@@ -3,6 +3,7 @@
 // logarithmic form for large statistics), checked against the regularised
 // incomplete gamma function where that series can be short; chisq_crit
 // inverts it by bisection.
+#include <cfloat>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -37,19 +38,67 @@ double ex(double t)
 // series of P = 1 - Q when y < a + 1, else by the continued fraction of Q
 // (modified Lentz). The prefactor y^a e^-y / Gamma(a) is formed from
 // logarithms, so that it underflows only when the tail itself does; its
-// relative error grows with a (about 1e-11 at a = 16383.5).
-double gamma_upper(double a, double y)
+// relative error grows with a (about 1e-11 at a = 16383.5). lg is
+// ln Gamma(a).
+//
+// Where bound is not null, *bound is set to a bound on the distance of
+// the value from the exact Q(a, y), worked out from what is rounded, given
+// a bound lg_error on lg's error; or to -1 where that is not derived (a
+// prefactor below the normal doubles, a sum that does not settle). u is
+// 2^-53; log and exp are taken as good to GAMMA_LIBM units of u of their
+// results.
+// - The exponent a ln y - y - ln Gamma(a): ln y is off by GAMMA_LIBM u
+//   |ln y| (y = x/2 is exact), a ln y by a times that and u of itself, the
+//   two subtractions by u of the sum of the parts' sizes each, and ln
+//   Gamma(a) by lg_error. e^E is then within 1.01 err (err < 0.01) of the
+//   exact prefactor, and exp adds GAMMA_LIBM u.
+// - Below y = a + 1 the power series: term n is 1/a times n quotients and
+//   n products, each rounded once, so within (2n + 1) u of itself; the
+//   terms are positive and their n additions round by at most u of the sum
+//   each: (3n + 2) u of the sum in all. The terms left out after the last,
+//   each at most r = y / (a + n + 1) < 1 times the one before, sum to at
+//   most term r / (1 - r). Q is 1 less the prefactor times the sum: its
+//   error is that of the lower tail, absolute.
+// - From y = a + 1 on the continued fraction, where it converges fast:
+//   taken as good to GAMMA_STEP u a step, each step rounding some ten
+//   times, plus twice its last step's change for the steps not taken. This
+//   part is not derived from first principles; the tails reference test
+//   holds it against 32-digit values, to a small share of the whole bound.
+const double GAMMA_LIBM = 4.0;
+const double GAMMA_STEP = 16.0;
+const double UNIT = 0x1p-53;
+
+double gamma_core(double a, double y, double lg, double lg_error, double *bound)
 {
-    double pre = std::exp(a * std::log(y) - y - std::lgamma(a));
+    const double u = UNIT;
+    double ly = std::log(y);
+    double t = a * ly;
+    double pre = std::exp(t - y - lg);
+    double err_pre = -1.0;
+    if (bound != nullptr) {
+        *bound = -1.0;
+        double err = a * GAMMA_LIBM * u * std::fabs(ly) + u * std::fabs(t) +
+                     2.0 * u * (std::fabs(t) + y + std::fabs(lg)) + lg_error;
+        if (err < 0.01 && pre >= DBL_MIN)
+            err_pre = 1.01 * err + GAMMA_LIBM * u;
+    }
     if (y < a + 1.0) {
         double term = 1.0 / a, sum = term;
-        for (int n = 1; n < GAMMA_MAXTERMS; n++) {
+        int n = 1;
+        for (; n < GAMMA_MAXTERMS; n++) {
             term *= y / (a + n);
             sum += term;
             if (term < sum * GAMMA_RELERR)
                 break;
         }
-        return 1.0 - pre * sum;
+        double q = 1.0 - pre * sum;
+        if (err_pre >= 0.0 && n < GAMMA_MAXTERMS) {
+            double r = y / (a + n + 1.0);
+            double rest = 1.01 * term * r / (1.0 - r);
+            double err_sum = 1.01 * (3.0 * n + 2.0) * u + rest / sum;
+            *bound = 1.01 * pre * sum * (err_pre + err_sum + 2.0 * u) + 2.0 * u * std::fabs(q);
+        }
+        return q;
     }
     const double tiny = 1e-300;
     double b = y + 1.0 - a, c = 1.0 / tiny, d = 1.0 / b, h = d;
@@ -65,10 +114,20 @@ double gamma_upper(double a, double y)
         d = 1.0 / d;
         double step = d * c;
         h *= step;
-        if (std::fabs(step - 1.0) < GAMMA_RELERR)
+        if (std::fabs(step - 1.0) < GAMMA_RELERR) {
+            if (err_pre >= 0.0 && pre * h >= 0.0) {
+                double err_fraction = GAMMA_STEP * u * (n + 1.0) + 2.0 * std::fabs(step - 1.0);
+                *bound = 1.01 * pre * h * (err_pre + err_fraction + 2.0 * u);
+            }
             break;
+        }
     }
     return pre * h;
+}
+
+double gamma_upper(double a, double y)
+{
+    return gamma_core(a, y, std::lgamma(a), 0.0, nullptr);
 }
 
 // The upper tail by the series of ACM Algorithm 299, term by term as the
@@ -137,6 +196,62 @@ const double *logsum(bool even, int n)
         }
     }
     return v.data();
+}
+
+// How far each Logsum entry may lie from the exact sum it stands for,
+// ln Gamma(z + 1) (that is ln z + ln(z - 1) + ... down to 1, or to 1/2 and
+// ln sqrt(pi)), from the roundings that actually happened rather than the
+// worst case. Entry k is the first entry plus the logarithms l_j of the
+// later z_j, less the error d_j of each addition, found exactly by Knuth's
+// two-sum; so it departs from the exact sum by the first entry's error,
+// the sum of (l_j - ln z_j) and minus the sum of the d_j. That signed sum G
+// is formed in long double, with ln z_j from logl: its rounding adds at
+// most 2 U (|G| + |l_j - logl z_j| + |d_j|) a step (U long double's unit
+// roundoff), and logl, taken as good to 4 of its units in the last place
+// (glibc documents 1), at most 8 U ln z_j. Logbound[odd][k] is the largest
+// such bound of entries 0 to k, 1% wider, so that one number serves every
+// term of a degree of freedom. At 32767 degrees of freedom it is about
+// 1e-9, where the worst case n L 2^-53 is 6e-7.
+std::vector<double> Logbound[2];
+
+// Null where there is no memory (or no table): the caller then takes the
+// worst case.
+const double *logbound(bool even, int n)
+{
+    std::vector<double> &b = Logbound[even ? 0 : 1];
+    if (static_cast<int>(b.size()) >= n)
+        return b.data();
+    const double *v = logsum(even, n);
+    if (v == nullptr)
+        return nullptr;
+    try {
+        b.resize(n);
+    } catch (const std::bad_alloc &) {
+        b.clear();
+        return nullptr;
+    }
+    const long double U = LDBL_EPSILON * 0.5L;
+    // The first entry's own error: ln sqrt(pi) rounded, for odd df.
+    const long double opening = even ? 0.0L : 1e-16L;
+    long double g = 0.0L, rounding = 0.0L, logs = 0.0L, most = 0.0L;
+    double z = even ? 1.0 : 0.5;
+    double e = even ? 0.0 : LOG_SQRT_PI;
+    for (int k = 0; k < n; k++) {
+        double l = std::log(z);
+        double sum = l + e;  // the addition logsum made: v[k]
+        double bb = sum - l;
+        double d = (l - (sum - bb)) + (e - bb);
+        long double off = static_cast<long double>(l) - logl(z);
+        g += off - d;
+        rounding += 2.0L * U * (fabsl(g) + fabsl(off) + fabsl(static_cast<long double>(d)));
+        logs += fabsl(static_cast<long double>(l));
+        long double bound = 1.01L * (fabsl(g) + rounding + 8.0L * U * logs) + opening;
+        most = fmaxl(most, bound);
+        b[k] = static_cast<double>(most) * (1.0 + 0x1p-50);
+        e = v[k];
+        z = z + 1.0;
+    }
+    return b.data();
 }
 
 // Where the log form may skip terms without computing them. Below LOGSKIP_A
@@ -272,6 +387,10 @@ double search(double p, int df, double (*prob)(double, int), double width)
     return v;
 }
 
+// From here on the series' root phase and brackets come from the bounds
+// of gamma_core: below, the series is about as cheap.
+const int EXACT_MIN_DF = 400;
+
 // incomplete gamma's relative error is about 1e-11 at the largest a
 // (see gamma_upper), far below this.
 const double GAMMA_SLACK = 2e-9;
@@ -285,7 +404,8 @@ struct Search {
     double terms;     // n
     double opening;   // of the normal polynomial, for odd df
     double big;       // L
-    double logsum;    // n (L + ln(n + 1))
+    double logsum;    // the running log sums' error: at most n (L + ln(n + 1))
+    double lgamma, lgamma_error;  // ln Gamma(df/2), for gamma_core
 };
 
 double search_tail(double x, const void *arg)
@@ -304,11 +424,12 @@ double search_tail(double x, const void *arg)
 //   n of them, and to at most e^-20 (0.45 sqrt(a) + 1): all the Poisson
 //   terms of mean a (at whole or half steps) below e^-20 were measured to
 //   sum to at most 0.83 of that, for a from 20 to 60,000 (every 0.01 up to
-//   3,000, every 0.5 or 2 beyond). Each kept term is off by the rounding of the
-//   running log sum (each of its n additions rounds by at most 2^-53 times
-//   a sum below L = (n + 1) ln(n + 1) + 1), by 4 roundings of an exponent
-//   whose parts are below ln(a) (n + 1), a and L, and by exp's own; the
-//   tail is at most 1.
+//   3,000, every 0.5 or 2 beyond). Each kept term is off by the error of
+//   its running log sum (the bound Logbound keeps, from the roundings that
+//   happened; without that table the worst case, n additions each rounded
+//   by at most 2^-53 times a sum below L = (n + 1) ln(n + 1) + 1, and n
+//   logarithms), by 4 roundings of an exponent whose parts are below
+//   ln(a) (n + 1), a and L, and by exp's own; the terms sum to at most 1.
 double search_error(double x, const void *arg)
 {
     const Search *s = static_cast<const Search *>(arg);
@@ -323,10 +444,30 @@ double search_error(double x, const void *arg)
             // ln a is below (ilogb(a) + 1) ln 2, which costs no logarithm.
             double loga = (std::ilogb(a) + 1.0) * 0.6931471805599453;
             e += std::fmin(n, 0.45 * std::sqrt(a) + 1.0) * std::exp(-BIGX) * 1.000001;
-            e += (s->logsum + 4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * unit;
+            e += s->logsum + (4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * unit;
         }
     }
     return e;
+}
+
+// Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
+// cheaper than the series where it is long.
+bool search_exact(double x, const void *arg, double *lower, double *upper)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    if (!(x > 0.0)) {
+        *lower = *upper = 1.0;
+        return true;
+    }
+    double bound;
+    double q = gamma_core(0.5 * s->df, 0.5 * x, s->lgamma, s->lgamma_error, &bound);
+    if (!(bound >= 0.0))
+        return false;
+    // Room for the rounding of the two bounds themselves.
+    bound = bound * 1.01 + 4.0 * UNIT * q;
+    *lower = q - bound;
+    *upper = q + bound;
+    return true;
 }
 
 double search_density(double x, const void *arg, double *bend)
@@ -345,8 +486,22 @@ void search_start(Search *s, Replay *r, int df)
     s->terms = n;
     s->opening = df % 2 ? 2.0 * NORMAL_POLY_ERROR : 0.0;
     s->big = (n + 1.0) * std::log(n + 1.0) + 1.0;
-    s->logsum = n * (s->big + std::log(n + 1.0));
+    // The terms sum to at most 1, and a term whose exponent is off by b is
+    // off by at most e^b - 1 < 1.0001 b of itself.
+    int terms = static_cast<int>(n);
+    const double *bound = terms > 0 ? logbound(df % 2 == 0, terms) : nullptr;
+    if (bound != nullptr)
+        s->logsum = bound[terms - 1] * 1.0001;
+    else
+        s->logsum = n * (s->big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
     replay_start(r, search_tail, search_error, search_density, s);
+    if (df >= EXACT_MIN_DF) {
+        // lgamma is taken as good to 16 units in the last place of its
+        // result, or of 1 where that is smaller (near its zeros).
+        s->lgamma = std::lgamma(0.5 * df);
+        s->lgamma_error = 32.0 * UNIT * std::fmax(std::fabs(s->lgamma), 1.0);
+        r->exact = search_exact;
+    }
 }
 
 // A starting x for the upper tail p: exact for 1 and 2 degrees of
@@ -408,6 +563,24 @@ double chisq_series_error(double x, int df)
     Replay r;
     search_start(&s, &r, df);
     return search_error(x, &s);
+}
+
+bool chisq_tail_bounded(double x, int df, double *tail, double *bound)
+{
+    if (!(x > 0.0) || df < 1) {
+        *tail = 1.0;
+        *bound = 0.0;
+        return true;
+    }
+    double lg = std::lgamma(0.5 * df);
+    *tail = gamma_core(0.5 * df, 0.5 * x, lg, 32.0 * UNIT * std::fmax(std::fabs(lg), 1.0), bound);
+    return *bound >= 0.0;
+}
+
+const double *chisq_logsums(bool even, int n, const double **bounds)
+{
+    *bounds = logbound(even, n);
+    return *bounds != nullptr ? logsum(even, n) : nullptr;
 }
 
 double chisq_series(double x, int df)

@@ -88,6 +88,149 @@ double beta_tail(double logr, int df1, int df2)
     return 1.0 - front * beta_fraction(b, a, 1.0 / (1.0 + r)) / b;
 }
 
+// ---- the incomplete beta function in long double, with its own bound ----
+//
+// The same evaluation as beta_tail, in long double, and a bound on its
+// distance from the exact tail worked out from the size of every quantity
+// it rounds. U is long double's unit roundoff (2^-64 on x86-64; where long
+// double is double the bound is simply wider). Every basic operation rounds
+// by at most U of its result; logl, log1pl and expl are taken to be good to
+// WIDE_LIBM units, lgammal to WIDE_LGAMMA units of its result or of 1,
+// whichever is more (near its zeros at 1 and 2 its error is absolute) -
+// each several times what the library documents. Then:
+// - r = df2 / (df1 F) is formed by two roundings: r(1 + h), |h| <= 2.01 U.
+// - ln r is off by |ln(1 + h)| <= 2.02 U plus WIDE_LIBM U |ln r|, ln(1 + r)
+//   by r h / (1 + r) <= 2.02 U plus WIDE_LIBM U ln(1 + r); ln x, their
+//   difference, by the two and U |ln x|; ln(1 - x) = -ln(1 + r) by the second.
+// - a ln x and b ln(1 - x) carry a and b times those, and U of themselves;
+//   the exponent E = a ln x + b ln(1 - x) - ln B(a, b) adds ln B's error
+//   and 2 U of the sum of the sizes of its parts for its two additions.
+// - e^E is then within a relative e^err - 1 < 1.01 err (err < 0.01) of the
+//   exact prefactor, and expl adds WIDE_LIBM U.
+// - The continued fraction is evaluated where it converges (x below the
+//   mean, as beta_tail chooses), each step rounding some ten times; it is
+//   taken as good to 16 U a step, plus twice its last step's change for
+//   the steps not taken. That is the one part not derived from first
+//   principles: the tails reference test holds every evaluation against
+//   32-digit values to a small share of the whole bound.
+// - The tail is the prefactor times the fraction over a (two roundings),
+//   or 1 less that over b: its error is then the lower tail's, absolute.
+// For F(32767, 1) the bound is near 1e-13 of the tail, where the double
+// form's is 1e-8.
+typedef long double Wide;
+const Wide WIDE_U = LDBL_EPSILON * 0.5L;
+const Wide WIDE_LIBM = 8.0L;
+const Wide WIDE_LGAMMA = 32.0L;
+const Wide WIDE_STEP = 16.0L;
+const int WIDE_MAXTERMS = 100000;
+
+// ln B(a, b) in long double and a bound on its error.
+void wide_lbeta(Wide a, Wide b, Wide *lbeta, Wide *error)
+{
+    Wide ga = lgammal(a), gb = lgammal(b), gab = lgammal(a + b);
+    *lbeta = ga + gb - gab;
+    Wide size = fabsl(ga) + fabsl(gb) + fabsl(gab);
+    *error = WIDE_LGAMMA * WIDE_U * (fmaxl(fabsl(ga), 1.0L) + fmaxl(fabsl(gb), 1.0L) +
+                                     fmaxl(fabsl(gab), 1.0L)) +
+             2.0L * WIDE_U * size;
+}
+
+// The continued fraction of beta_fraction in long double; false where it
+// does not settle. *error bounds its relative error.
+bool wide_fraction(Wide a, Wide b, Wide x, Wide *value, Wide *error)
+{
+    const Wide tiny = 1e-300L;
+    Wide c = 1.0L, d = 1.0L - (a + b) * x / (a + 1.0L);
+    if (fabsl(d) < tiny)
+        d = tiny;
+    d = 1.0L / d;
+    Wide h = d;
+    for (int m = 1; m < WIDE_MAXTERMS; m++) {
+        Wide change = 0.0L;
+        for (int odd = 0; odd < 2; odd++) {
+            Wide num = odd ? -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1))
+                           : m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m));
+            d = 1.0L + num * d;
+            if (fabsl(d) < tiny)
+                d = tiny;
+            c = 1.0L + num / c;
+            if (fabsl(c) < tiny)
+                c = tiny;
+            d = 1.0L / d;
+            h *= d * c;
+            change = fmaxl(change, fabsl(d * c - 1.0L));
+        }
+        if (change < WIDE_STEP * WIDE_U) {
+            *value = h;
+            *error = WIDE_STEP * WIDE_U * (2.0L * m + 2.0L) + 2.0L * change;
+            return h > 0.0L;
+        }
+    }
+    return false;
+}
+
+// v as a double bound: the double below it (down) or above it.
+double wide_round(Wide v, bool down)
+{
+    double d = static_cast<double>(v);
+    if (down && static_cast<Wide>(d) > v)
+        d = std::nextafter(d, -HUGE_VAL);
+    else if (!down && static_cast<Wide>(d) < v)
+        d = std::nextafter(d, HUGE_VAL);
+    return d;
+}
+
+// The upper tail of F at F > 0 and a bound on its distance from the exact
+// one, given ln B(df2/2, df1/2) and its error; false where the bound is not
+// derived (a prefactor out of long double's normal range, an exponent too
+// far off).
+bool wide_tail(double F, int df1, int df2, Wide lbeta, Wide lbeta_error, Wide *tail,
+               Wide *bound)
+{
+    const Wide U = WIDE_U, L = WIDE_LIBM;
+    Wide a = 0.5L * df2, b = 0.5L * df1;
+    Wide r = static_cast<Wide>(df2) / (static_cast<Wide>(df1) * F);
+    Wide lr = logl(r), l1 = log1pl(r);
+    Wide logx = lr - l1, log1mx = -l1;
+    Wide err_logx = 4.04L * U + L * U * (fabsl(lr) + l1) + U * fabsl(logx);
+    Wide err_log1mx = 2.02L * U + L * U * l1;
+    Wide t1 = a * logx, t2 = b * log1mx;
+    Wide E = t1 + t2 - lbeta;
+    Wide err = a * err_logx + b * err_log1mx + U * (fabsl(t1) + fabsl(t2)) + lbeta_error +
+               2.0L * U * (fabsl(t1) + fabsl(t2) + fabsl(lbeta));
+    if (!(err < 0.01L))
+        return false;
+    Wide front = expl(E);
+    if (!(front >= LDBL_MIN))
+        return false;
+    Wide err_front = 1.01L * err + L * U;
+    // x and 1 - x are rounded too: within 4.1 U of themselves, r's error
+    // included. The fraction is the lower tail over the prefactor, so its
+    // logarithm moves with ln x by the lower tail's x f(x) / I = front /
+    // ((1 - x) I) less the prefactor's a - b x / (1 - x): 1.1 times that
+    // bounds the part of its error that x's rounding makes.
+    Wide x = r / (1.0L + r), y = 1.0L / (1.0L + r);
+    Wide fraction, err_fraction;
+    Wide q, absolute;
+    if (x < (a + 1.0L) / (a + b + 2.0L)) {
+        if (!wide_fraction(a, b, x, &fraction, &err_fraction))
+            return false;
+        q = front * fraction / a;
+        Wide moved = 1.1L * (a / (y * fraction) + fabsl(a - b * r)) * 4.1L * U;
+        absolute = q * 1.01L * (err_front + err_fraction + moved + 2.0L * U);
+    } else {
+        if (!wide_fraction(b, a, y, &fraction, &err_fraction))
+            return false;
+        Wide part = front * fraction / b;
+        q = 1.0L - part;
+        Wide moved = 1.1L * (b / (x * fraction) + fabsl(b - a / r)) * 4.1L * U;
+        absolute = part * 1.01L * (err_front + err_fraction + moved + 2.0L * U) + U * fabsl(q);
+    }
+    *tail = q;
+    *bound = absolute;
+    return true;
+}
+
 // The upper tail by the finite series of the two parities, renormalising
 // the running term at every step: the reference that series_prob must
 // match bit for bit.
@@ -296,6 +439,9 @@ struct Search {
     double error;
     bool full;        // f_prob, not the first search's series
     bool squared;     // the variable is t
+    // ln B(df2/2, df1/2) and its error for wide_tail, once it is asked for.
+    bool wide;
+    Wide lbeta, lbeta_error;
 };
 
 double search_tail(double x, const void *arg)
@@ -317,6 +463,10 @@ double search_tail(double x, const void *arg)
 // one half. It was measured at below 1e-10 against 32-digit values (the
 // tails reference test); this bound is far above both.
 const int EXACT_MIN_DF = 400;
+// With one or two denominator degrees of freedom the tail falls as a power
+// of F, Halley's steps converge slowly, and each costs a series: there the
+// cheap bounds pay from this many numerator degrees of freedom.
+const int EXACT_MIN_DF1 = 150;
 
 // The series against the exact tail. Every quantity the two loops form is
 // a product of at most 4 roundings per step onto the running term, carried
@@ -356,6 +506,28 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
     return true;
 }
 
+// search_exact's bounds from the long double form, where those leave a
+// midpoint open.
+bool search_finer(double x, const void *arg, double *lower, double *upper)
+{
+    Search *s = const_cast<Search *>(static_cast<const Search *>(arg));
+    double F = s->squared ? x * x : x;
+    if (!(F > 0.0) || (!s->full && F < F_EPSILON)) {
+        *lower = *upper = 1.0;
+        return true;
+    }
+    if (!s->wide) {
+        wide_lbeta(0.5L * s->df2, 0.5L * s->df1, &s->lbeta, &s->lbeta_error);
+        s->wide = true;
+    }
+    Wide q, bound;
+    if (!wide_tail(F, s->df1, s->df2, s->lbeta, s->lbeta_error, &q, &bound))
+        return false;
+    *lower = wide_round(fmaxl(q - bound, 0.0L), true);
+    *upper = wide_round(fminl(q + bound, 1.0L), false);
+    return true;
+}
+
 double search_density(double x, const void *arg, double *bend)
 {
     const Search *s = static_cast<const Search *>(arg);
@@ -384,9 +556,12 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
     s->logfront = h1 * std::log(static_cast<double>(df1) / df2) -
                   (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2));
     s->error = f_series_error(df1, df2);
+    s->wide = false;
     replay_start(r, search_tail, search_error, search_density, s);
-    if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF)
+    if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF || (df2 <= 2 && df1 >= EXACT_MIN_DF1)) {
         r->exact = search_exact;
+        r->finer = search_finer;
+    }
 }
 
 // A starting F for the upper tail p: t's expansion in z for one numerator
@@ -427,27 +602,60 @@ double first_search(Replay *r, double p)
     return replay_bisect(r, p, 0.0, F_MAX, 1.0 / p, F_EPSILON, true);
 }
 
-// Whether f_prob(x) >= p, decided from the evaluated series where that is
-// proven: above SMALLTAIL f_prob is the series itself.
-bool prob_at_least(const Replay *r, double x, double p)
+// Where f_prob(x) is the incomplete beta value, the series is below
+// SMALLTAIL and the exact tail T below SMALLTAIL plus the series' error;
+// the beta value is within F_EXACT_RELERROR of T, so within this of it
+// wherever T is below 2 SMALLTAIL (with room for the rounding of a level
+// moved by it).
+const double BETA_SLACK = 2.02 * F_EXACT_RELERROR * SMALLTAIL;
+
+// Whether f_prob(x) >= level (above) or f_prob(x) < level (below) is proven
+// by what the first search r knows of the exact tail T: its points, or the
+// cheap bounds at x. r's bounds hold for the series: at or above a level of
+// SMALLTAIL, T - error >= level makes the series at least SMALLTAIL, so it
+// is f_prob; below 2 SMALLTAIL, T + error < level makes f_prob, either
+// form, below level. Elsewhere the level is moved by BETA_SLACK. Below
+// F_EPSILON the first search takes the tail as 1, not f_prob, and nothing
+// is proven.
+bool provable(const Replay *r, double x)
 {
     const Search *s = static_cast<const Search *>(r->arg);
-    if (x >= F_EPSILON && p >= SMALLTAIL && s->df1 >= 1 && s->df2 >= 1 &&
-        replay_side(r, x, p) > 0)
+    return x >= F_EPSILON && s->df1 >= 1 && s->df2 >= 1;
+}
+
+bool proven_above(Replay *r, double x, double level)
+{
+    return provable(r, x) &&
+           replay_prove(r, x, level >= SMALLTAIL ? level : level + BETA_SLACK) > 0;
+}
+
+bool proven_below(Replay *r, double x, double level)
+{
+    return provable(r, x) &&
+           replay_prove(r, x, level >= 2.0 * SMALLTAIL ? level : level - BETA_SLACK) < 0;
+}
+
+// Whether f_prob(x) >= p, decided by the bounds where they prove it either
+// way, else by evaluating f_prob.
+bool prob_at_least(Replay *r, double x, double p)
+{
+    const Search *s = static_cast<const Search *>(r->arg);
+    if (proven_above(r, x, p))
         return true;
+    if (proven_below(r, x, p))
+        return false;
     return f_prob(x, s->df1, s->df2) >= p;
 }
 
-// Whether f_prob(x) <= p, likewise. Where the series is below SMALLTAIL,
-// f_prob may be the incomplete beta value instead; the exact tail there is
-// below SMALLTAIL plus the series' error, and the beta value is far closer
-// to it than a factor of 2, so it is below any p of at least 2 SMALLTAIL.
-bool prob_at_most(const Replay *r, double x, double p)
+// Whether f_prob(x) <= p: below p proves it, at least the next double
+// above p disproves it.
+bool prob_at_most(Replay *r, double x, double p)
 {
     const Search *s = static_cast<const Search *>(r->arg);
-    if (x >= F_EPSILON && p >= 2.0 * SMALLTAIL && s->df1 >= 1 && s->df2 >= 1 &&
-        replay_side(r, x, p) < 0)
+    if (proven_below(r, x, p))
         return true;
+    if (proven_above(r, x, std::nextafter(p, HUGE_VAL)))
+        return false;
     return f_prob(x, s->df1, s->df2) <= p;
 }
 
@@ -461,7 +669,7 @@ bool within(double F, double p, int df1, int df2)
 }
 
 // within, decided from what the search evaluated where that is proven.
-bool within_known(const Replay *r, double F, double p)
+bool within_known(Replay *r, double F, double p)
 {
     if (!(F < DBL_MAX))
         return false;
@@ -487,17 +695,27 @@ double bisect(double p, int df1, int df2, double low, double high, double f, Rep
     return f;
 }
 
+// Whether f_prob(x) >= p, decided by the replay r of f_prob where that is
+// proven, else (or where r is null) by evaluating f_prob.
+bool at_least(Replay *r, double x, double p, int df1, int df2)
+{
+    int side = r != nullptr ? replay_prove(r, x, p) : 0;
+    if (side != 0)
+        return side > 0;
+    return f_prob(x, df1, df2) >= p;
+}
+
 // The top of exact_search's interval: grown by F_GROW until the tail there
 // is below p; false with *high the largest double where even that is not.
-bool exact_top(double p, int df1, int df2, double *low, double *high)
+bool exact_top(double p, int df1, int df2, double *low, double *high, Replay *r)
 {
     *low = 0.0;
     *high = F_MAX;
-    while (f_prob(*high, df1, df2) >= p) {
+    while (at_least(r, *high, p, df1, df2)) {
         *low = *high;
         if (*high >= DBL_MAX / F_GROW) {
             *high = DBL_MAX;
-            return f_prob(*high, df1, df2) < p;
+            return !at_least(r, *high, p, df1, df2);
         }
         *high *= F_GROW;
     }
@@ -509,7 +727,7 @@ bool exact_top(double p, int df1, int df2, double *low, double *high)
 double exact_search_literal(double p, int df1, int df2)
 {
     double low, high;
-    if (!exact_top(p, df1, df2, &low, &high))
+    if (!exact_top(p, df1, df2, &low, &high, nullptr))
         return DBL_MAX;
     return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5, nullptr);
 }
@@ -517,12 +735,12 @@ double exact_search_literal(double p, int df1, int df2)
 // exact_search_literal's answer from a replay, starting from a guess.
 double exact_search(double p, int df1, int df2, double guess)
 {
-    double low, high;
-    if (!exact_top(p, df1, df2, &low, &high))
-        return DBL_MAX;
     Search s;
     Replay r;
     search_start(&s, &r, df1, df2, true);
+    double low, high;
+    if (!exact_top(p, df1, df2, &low, &high, &r))
+        return DBL_MAX;
     double width = FINER * crit_tolerance(guess > low ? guess : low);
     replay_root(&r, p, guess, low, high, width);
     return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5, &r);
@@ -553,6 +771,18 @@ double t_prob_exact(double t, int df)
     if (!(t != 0.0) || df < 1)
         return 1.0;
     return beta_tail(std::log(static_cast<double>(df)) - 2.0 * std::log(std::fabs(t)), 1, df);
+}
+
+bool f_tail_wide(double F, int df1, int df2, long double *tail, long double *bound)
+{
+    if (!(F > 0.0) || df1 < 1 || df2 < 1) {
+        *tail = 1.0L;
+        *bound = 0.0L;
+        return true;
+    }
+    Wide lbeta, error;
+    wide_lbeta(0.5L * df2, 0.5L * df1, &lbeta, &error);
+    return wide_tail(F, df1, df2, lbeta, error, tail, bound);
 }
 
 double f_series_error(int df1, int df2)

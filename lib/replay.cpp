@@ -49,6 +49,16 @@ double evaluate(Replay *r, double x)
     return v;
 }
 
+// Keeps bounds on T at x as a point.
+void keep(Replay *r, double x, double lower, double upper)
+{
+    int i = r->count < REPLAY_POINTS ? r->count++ : REPLAY_POINTS - 1;
+    r->x[i] = x;
+    r->lower[i] = lower;
+    r->upper[i] = upper;
+    r->own[i] = r->error(x, r->arg);
+}
+
 // T at x from the cheap bounds where there are some, else from the tail
 // itself; either way x is kept as a point.
 double probe(Replay *r, double x)
@@ -56,11 +66,7 @@ double probe(Replay *r, double x)
     double lower, upper;
     if (r->exact == nullptr || !r->exact(x, r->arg, &lower, &upper))
         return evaluate(r, x);
-    int i = r->count < REPLAY_POINTS ? r->count++ : REPLAY_POINTS - 1;
-    r->x[i] = x;
-    r->lower[i] = lower;
-    r->upper[i] = upper;
-    r->own[i] = r->error(x, r->arg);
+    keep(r, x, lower, upper);
     return lower * 0.5 + upper * 0.5;
 }
 
@@ -102,6 +108,7 @@ void replay_start(Replay *r, double (*tail)(double, const void *),
     r->density = density;
     r->arg = arg;
     r->exact = nullptr;
+    r->finer = nullptr;
     r->count = 0;
     r->cut_count = -1;
     r->estimate = 0.0;
@@ -235,6 +242,28 @@ void cut(Replay *r, double p)
     }
 }
 
+int replay_prove(Replay *r, double x, double level)
+{
+    int side = replay_side(r, x, level);
+    if (side != 0 || (r->exact == nullptr && r->finer == nullptr))
+        return side;
+    // So close to the root that T itself lies within the tail's own error
+    // bound of the level: no bound on T can decide, and none is sought.
+    // (The estimate only saves work here; it never decides.)
+    if (r->slope > 0.0 && std::fabs(x - r->estimate) * r->slope < 0.5 * r->error(x, r->arg))
+        return 0;
+    double lower, upper;
+    if (side == 0 && r->exact != nullptr && r->exact(x, r->arg, &lower, &upper)) {
+        keep(r, x, lower, upper);
+        side = replay_side(r, x, level);
+    }
+    if (side == 0 && r->finer != nullptr && r->finer(x, r->arg, &lower, &upper)) {
+        keep(r, x, lower, upper);
+        side = replay_side(r, x, level);
+    }
+    return side;
+}
+
 int replay_decide(Replay *r, double x, double p)
 {
     if (r->cut_count != r->count || !(r->cut_level == p))
@@ -243,11 +272,7 @@ int replay_decide(Replay *r, double x, double p)
         return 1;
     if (x >= r->high_cut && r->high_upper + r->error(x, r->arg) < p)
         return -1;
-    int side = replay_side(r, x, p);
-    if (side == 0 && r->exact != nullptr) {
-        probe(r, x);
-        side = replay_side(r, x, p);
-    }
+    int side = replay_prove(r, x, p);
     if (side == 0 && r->slope > 0.0 && x > r->estimate) {
         // Far above the root, where the error bound has grown past the
         // bracket's margin: one point just far enough out proves x and

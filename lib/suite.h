@@ -270,6 +270,10 @@ struct Replay {
     // Optional, null by default: bounds on T(x) itself, cheaper than tail;
     // false where it has none.
     bool (*exact)(double x, const void *arg, double *lower, double *upper);
+    // Optional, null by default: tighter bounds on T(x) than exact gives,
+    // dearer than those but far cheaper than tail; asked only where the
+    // points kept and exact's bounds leave a midpoint open.
+    bool (*finer)(double x, const void *arg, double *lower, double *upper);
     const void *arg;
     int count;        // points evaluated and kept
     int evaluations;  // calls of tail
@@ -290,6 +294,9 @@ int replay_side(const Replay *r, double x, double level);
 // Finds the root of tail(x) = p in (low, high) from a guess and places
 // proven brackets around it, closer than width.
 void replay_root(Replay *r, double p, double guess, double low, double high, double width);
+// replay_side, where the points kept leave x open trying the cheap bounds
+// (exact, then finer) at x and keeping them as points.
+int replay_prove(Replay *r, double x, double level);
 // -1 when tail(x) < p, 1 when not (NaN included), from the points kept,
 // else from cheap bounds, else by evaluating tail(x).
 int replay_decide(Replay *r, double x, double p);
@@ -316,6 +323,15 @@ double chisq_series(double x, int df);
 // A bound on how far chisq_series(x, df) strays from the exact tail.
 double chisq_series_error(double x, int df);
 double chisq_series_literal(double x, int df);
+// The exact tail Q(df/2, x/2) by the incomplete gamma function, and a bound
+// on its error worked out from what it rounds; false where that bound is
+// not derived.
+bool chisq_tail_bounded(double x, int df, double *tail, double *bound);
+// The running sums of logarithms the series reads in its logarithmic form,
+// ln Gamma(z + 1) for z = (even ? 1 : 1/2) + k, k < n, as the series forms
+// them; *bounds their error bounds (each the largest of entries 0 to k),
+// from the roundings that happened. Null where there is no memory.
+const double *chisq_logsums(bool even, int n, const double **bounds);
 
 // ---- f: F distribution ------------------------------------------------------
 
@@ -348,6 +364,11 @@ double f_tail_exact(double F, int df1, int df2);
 // The two-tailed probability of t the same way, from ln t itself, so that a
 // t whose square overflows still has its tail; 1.0 for t = 0 or df < 1.
 double t_prob_exact(double t, int df);
+// The same function evaluated in long double, and a bound on its distance
+// from the exact tail worked out from what it rounds (at most about 1e-13
+// of the tail, where F_EXACT_RELERROR is 1e-8); false where that bound is
+// not derived.
+bool f_tail_wide(double F, int df1, int df2, long double *tail, long double *bound);
 // A bound on how far f_series strays from the exact tail, at any F.
 double f_series_error(int df1, int df2);
 double f_series_literal(double F, int df1, int df2);

@@ -71,7 +71,7 @@ void check(Checked *c, const char *what, double fast, double literal, int d1, in
 
 TEST(CritSameness, EveryDrawOverChosenDegreesOfFreedom)
 {
-    const int dfs[] = {1, 2, 3, 4, 5, 7, 10, 19, 20, 39, 40, 41, 60, 121, 1000, 4097, 32766, DFMAX};
+    const int dfs[] = {1, 2, 3, 4, 5, 7, 10, 19, 20, 39, 40, 41, 60, 121, 1000, 4097, 16000, 32766, DFMAX};
     Checked c;
     for (int df : dfs) {
         int stride = draw_stride(df / 2);
@@ -120,6 +120,53 @@ TEST(CritSameness, EveryDrawOverPairsOfDegreesOfFreedom)
             check(&c, "F", f_crit(p, d1, d2), f_crit_literal(p, d1, d2), d1, d2, p);
         }
     EXPECT_EQ(c.differ, 0) << c.first;
+}
+
+// Where the long double bounds of the incomplete beta function decide
+// midpoints (degrees of freedom adding up to 400 or more, or 150 numerator
+// ones over one or two): F with one or two denominator degrees of freedom,
+// whose tail falls slowest and whose
+// answers run far beyond the first interval, and t near 0 (p beyond 0.9),
+// which searches t itself to a billionth. Every draw in these ranges when
+// CRIT_SWEEP=full; else a stride, and the ends.
+TEST(CritSameness, EveryDrawWhereTheLongDoubleBoundsDecide)
+{
+    struct Family {
+        char dist;  // 'f', or 't' with df2 its degrees of freedom
+        int df1, df2;
+        int from, to;  // draws k in [from, to)
+        int stride;
+    };
+    const int nine = DRAWS * 9 / 10;
+    const Family families[] = {
+        {'f', 149, 1, 1, DRAWS, 61},      {'f', 150, 1, 1, DRAWS, 61},
+        {'f', 300, 2, 1, DRAWS, 61},
+        {'f', 399, 1, 1, DRAWS, 61},      {'f', 400, 1, 1, DRAWS, 61},
+        {'f', 2000, 1, 1, DRAWS, 61},     {'f', 8000, 1, 1, DRAWS, 61},
+        {'f', 20000, 1, 1, DRAWS, 61},    {'f', DFMAX, 1, 1, DRAWS, 61},
+        {'f', DFMAX, 2, 1, DRAWS, 61},    {'f', 5001, 3, 1, DRAWS, 127},
+        {'t', 1, 399, nine, DRAWS, 7},    {'t', 1, 4097, nine, DRAWS, 7},
+        {'t', 1, DFMAX, nine, DRAWS, 7},
+    };
+    Checked c;
+    for (const Family &f : families) {
+        int stride = full() ? 1 : f.stride * THIN;
+        std::vector<int> ks;
+        for (int k = f.from; k < f.to; k += stride)
+            ks.push_back(k);
+        for (int k : {f.from + 1, f.to - 2, f.to - 1})
+            ks.push_back(k);
+        for (int k : ks) {
+            double p = static_cast<double>(k) / DRAWS;
+            if (f.dist == 't')
+                check(&c, "t", t_crit(p, f.df2), t_crit_literal(p, f.df2), 1, f.df2, p);
+            else
+                check(&c, "F", f_crit(p, f.df1, f.df2), f_crit_literal(p, f.df1, f.df2), f.df1,
+                      f.df2, p);
+        }
+    }
+    EXPECT_EQ(c.differ, 0) << c.first;
+    EXPECT_GT(c.cases, 3000 / THIN);
 }
 
 // Degrees of freedom 1 to 32767 at the probabilities where the searches

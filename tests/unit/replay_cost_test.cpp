@@ -34,10 +34,10 @@ struct Recorded {
 };
 const Recorded Counts[] = {
     {"z", 12757},
-    {"t 32767", 2128},
-    {"chi-square 32767", 74688},
-    {"F 32767 1", 4160},
-    {"F 300 32767", 31},
+    {"t 32767", 47},
+    {"chi-square 32767", 38641},
+    {"F 32767 1", 1270},
+    {"F 300 32767", 0},  // every midpoint decided by the incomplete beta's bounds
 };
 long allowed(long recorded)
 {
@@ -53,9 +53,12 @@ TEST(ReplayCost, FamiliesTakeNoMoreEvaluationsThanRecorded)
         long n = evaluations::family_evaluations(f, 1, STRIDE);
         std::printf("%-18s %8ld evaluations (recorded %ld)\n", f.name, n, Counts[i].evaluations);
         EXPECT_LE(n, allowed(Counts[i].evaluations)) << f.name;
-        // A count of none would mean the searches no longer go through the
-        // replay at all, and nothing here would be measured.
-        EXPECT_GT(n, 0) << f.name;
+        // A count of none, where some were recorded, would mean the searches
+        // no longer go through the replay at all, and nothing here would be
+        // measured.
+        if (Counts[i].evaluations > 0) {
+            EXPECT_GT(n, 0) << f.name;
+        }
     }
 }
 
@@ -96,7 +99,7 @@ TEST(ReplayCost, ASampleSearchesEachDistinctDrawOnce)
     const Sample samples[] = {
         {"r z", {"z", 0, 0, 0}},
         {"r x 32767", {"chi-square", 1, 32767, 0}},
-        {"r t 32767", {"t", 2, 32767, 0}},
+        {"r t 30", {"t", 2, 30, 0}},  // at 32767 df the bounds leave almost no series
         {"r f 32767 1", {"F", 3, 32767, 1}},
     };
     for (const Sample &s : samples) {

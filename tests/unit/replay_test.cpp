@@ -111,6 +111,47 @@ TEST(Replay, SameAnswerAsTheBisection)
     }
 }
 
+// Cheap bounds on T(x) = exp(-x) itself: exact's loose (1e-6), finer's
+// tight (1e-12), the tail wiggling by its bound of 1e-9 about T. Finer
+// bounds must decide the midpoints exact's leave open without changing an
+// answer, so that only those within the tail's own bound are evaluated.
+bool loose_bounds(double x, const void *, double *lower, double *upper)
+{
+    *lower = std::exp(-x) - 1e-6;
+    *upper = std::exp(-x) + 1e-6;
+    return true;
+}
+
+bool tight_bounds(double x, const void *, double *lower, double *upper)
+{
+    *lower = std::exp(-x) - 1e-12;
+    *upper = std::exp(-x) + 1e-12;
+    return true;
+}
+
+TEST(Replay, CheapBoundsDecideWithoutChangingAnswers)
+{
+    long with_finer = 0, without = 0;
+    for (int k = 1; k < 400; k++) {
+        double p = k / 400.0;
+        for (bool finer : {false, true}) {
+            Shape s = {1e-9, 0.0, 0.0, 0.0, 0};
+            double want = literal(&s, p, 0.0, 20.0, 1.0, 1e-6);
+            Replay r;
+            replay_start(&r, shape_tail, shape_error, shape_density, &s);
+            r.exact = loose_bounds;
+            if (finer)
+                r.finer = tight_bounds;
+            replay_root(&r, p, -std::log(p) * 1.01, 0.0, 20.0, 1e-6);
+            double got = replay_bisect(&r, p, 0.0, 20.0, 1.0, 1e-6, false);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << "p " << p << (finer ? " with finer bounds" : "") << ": " << got << ", not " << want;
+            (finer ? with_finer : without) += r.evaluations;
+        }
+    }
+    EXPECT_LT(with_finer * 2, without);
+}
+
 // Roots outside the interval: the bisection runs to an end, and so must
 // the replay, without evaluating every midpoint on the way.
 TEST(Replay, RootBeyondTheEnds)

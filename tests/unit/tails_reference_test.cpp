@@ -21,6 +21,7 @@ struct Row {
     char dist, func;
     int df1, df2;
     double given, exact;
+    long double given_wide, exact_wide;  // the same in long double
     std::string text;  // the row as written, for messages
 };
 
@@ -40,6 +41,8 @@ std::vector<Row> read_table()
             continue;
         r.given = std::atof(given);
         r.exact = std::atof(exact);
+        r.given_wide = std::strtold(given, nullptr);
+        r.exact_wide = std::strtold(exact, nullptr);
         r.text = line;
         rows.push_back(r);
     }
@@ -146,6 +149,98 @@ TEST(TailsReference, SearchErrorBoundsHold)
     EXPECT_GT(rows, 400);
     std::printf("largest share used: series bounds %.3g, incomplete beta %.3g\n", used_series,
                 used_beta);
+}
+
+// The chi-square series' running sums of logarithms within the bounds kept
+// for them, every entry a request can read (degrees of freedom to 32767),
+// against ln Gamma(z + 1) in long double: logl's and lgammal's errors are
+// some 1e-14 there, where the bounds are near 1e-10 and the worst case the
+// search used before them 6e-7. The largest share of a bound used is
+// printed.
+TEST(TailsReference, LogSumBoundsHold)
+{
+    const int n = 16383;
+    double used = 0.0;
+    for (bool even : {true, false}) {
+        const double *bounds;
+        const double *sums = chisq_logsums(even, n, &bounds);
+        ASSERT_NE(sums, nullptr);
+        long double z = even ? 1.0L : 0.5L;
+        for (int k = 0; k < n; k++, z += 1.0L) {
+            long double exact = lgammal(z + 1.0L);
+            long double slack = 0x1p-58L * fabsl(exact) + 0x1p-62L;
+            long double off = fabsl(sums[k] - exact);
+            EXPECT_LE(off, bounds[k] + slack) << (even ? "even" : "odd") << " entry " << k;
+            if (bounds[k] > 0.0)
+                used = std::fmax(used, static_cast<double>((off - slack) / bounds[k]));
+        }
+        EXPECT_LT(bounds[n - 1], 1e-8);
+    }
+    std::printf("largest share of the log sums' bounds used: %.3g\n", used);
+}
+
+// The incomplete gamma function within the bound it gives itself, for
+// every chi-square tail of the table. As for the beta function below, the
+// table's statistic is a decimal and the function is asked at its nearest
+// double: the exact tail there is the table's moved by the density times
+// the step between the two.
+TEST(TailsReference, IncompleteGammaBoundHolds)
+{
+    double used = 0.0;
+    int rows = 0;
+    for (const Row &r : read_table()) {
+        if (r.func != 'p' || r.dist != 'x')
+            continue;
+        double tail, bound;
+        ASSERT_TRUE(chisq_tail_bounded(r.given, r.df1, &tail, &bound)) << r.text;
+        long double x = r.given_wide, k = 0.5L * r.df1;
+        long double density = std::exp((k - 1.0L) * std::log(x) - 0.5L * x - k * std::log(2.0L) -
+                                       std::lgamma(k));
+        long double at = r.exact_wide - density * (static_cast<long double>(r.given) - x);
+        long double slack = 1e-19L * r.exact_wide + density * x * 0x1p-61L;
+        long double off = std::fabs(tail - at);
+        EXPECT_LE(off, bound + slack) << r.text;
+        used = std::fmax(used, static_cast<double>((off - slack) / bound));
+        rows++;
+    }
+    EXPECT_GT(rows, 100);
+    std::printf("largest share of the incomplete gamma bound used: %.3g\n", used);
+}
+
+// The long double form of the incomplete beta function within the bound it
+// gives itself. The table's statistic is a decimal and the function is
+// asked at its nearest double, so the exact tail there is the table's moved
+// by the density times the step between the two (worked out in long
+// double; what is left of that step is far below a part in 1e18).
+TEST(TailsReference, LongDoubleBetaBoundHolds)
+{
+    double used = 0.0;
+    int rows = 0;
+    for (const Row &r : read_table()) {
+        if (r.func != 'p' || (r.dist != 't' && r.dist != 'f'))
+            continue;
+        int d1 = r.dist == 't' ? 1 : r.df1, d2 = r.dist == 't' ? r.df1 : r.df2;
+        long double decimal = r.given_wide;
+        double F = r.dist == 't' ? r.given * r.given : r.given;
+        long double Fd = r.dist == 't' ? decimal * decimal : decimal;
+        long double tail, bound;
+        ASSERT_TRUE(f_tail_wide(F, d1, d2, &tail, &bound)) << r.text;
+        long double h1 = 0.5L * d1, h2 = 0.5L * d2;
+        long double density =
+            std::exp(h1 * std::log(static_cast<long double>(d1) / d2) + (h1 - 1.0L) * std::log(Fd) -
+                     (h1 + h2) * std::log1p(Fd * d1 / d2) -
+                     (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2)));
+        long double exact = r.exact_wide;
+        long double at = exact - density * (static_cast<long double>(F) - Fd);
+        // The table's 20 digits, and the step's own rounding.
+        long double slack = 1e-19L * exact + density * Fd * 0x1p-61L;
+        long double off = std::fabs(tail - at);
+        EXPECT_LE(off, bound + slack) << r.text;
+        used = std::fmax(used, static_cast<double>((off - slack) / bound));
+        rows++;
+    }
+    EXPECT_GT(rows, 300);
+    std::printf("largest share of the long double bound used: %.3g\n", used);
 }
 
 }  // namespace
