@@ -74,8 +74,9 @@ double beta_fraction(double a, double b, double x)
 // of r = df2 / (df1 F) rather than F, so that ratios beyond the largest
 // double (huge t squared) can be asked for. It is I_x(df2/2, df1/2) with
 // x = r / (1 + r); the prefactor is formed in logarithms so that it
-// underflows only with the tail.
-double beta_tail(double logr, int df1, int df2)
+// underflows only with the tail. *complement, when asked for, tells
+// whether the tail was formed as 1 - (the lower tail).
+double beta_tail(double logr, int df1, int df2, bool *complement = nullptr)
 {
     double a = 0.5 * df2, b = 0.5 * df1;
     double r = std::exp(logr);
@@ -83,7 +84,10 @@ double beta_tail(double logr, int df1, int df2)
     double x = r / (1.0 + r);
     double lbeta = std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
     double front = std::exp(a * logx + b * log1mx - lbeta);
-    if (x < (a + 1.0) / (a + b + 2.0))
+    bool lower = x >= (a + 1.0) / (a + b + 2.0);
+    if (complement)
+        *complement = lower;
+    if (!lower)
         return front * beta_fraction(a, b, x) / a;
     return 1.0 - front * beta_fraction(b, a, 1.0 / (1.0 + r)) / b;
 }
@@ -458,9 +462,11 @@ double search_tail(double x, const void *arg)
 // exponent of five parts, each below 6e5 where a degree of freedom is at
 // most 32767 (the three log-gammas, a ln x and b ln(1 - x)), each rounded a
 // few times, so within about 1e-15 * 6e5 * 10 = 6e-9 of its exact value,
-// plus the continued fraction's 1e-16 per step; where it is formed as
-// 1 - (the lower tail) that error is the lower tail's and the tail is above
-// one half. It was measured at below 1e-10 against 32-digit values (the
+// plus the continued fraction's 1e-16 per step. Where it is formed as
+// 1 - (the lower tail) that error is the lower tail's, relative to the lower
+// tail: the tail itself can be as small as about 0.08 there, so its bounds
+// (search_exact) are taken from the lower tail, with the subtraction's
+// rounding. It was measured at below 1e-10 against 32-digit values (the
 // tails reference test); this bound is far above both.
 const int EXACT_MIN_DF = 400;
 // With one or two denominator degrees of freedom the tail falls as a power
@@ -498,11 +504,14 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
         *lower = *upper = 1.0;
         return true;
     }
-    double q = f_tail_exact(F, s->df1, s->df2);
+    bool complement = false;
+    double q = beta_tail(std::log(static_cast<double>(s->df2) / s->df1) - std::log(F), s->df1,
+                         s->df2, &complement);
     if (!(q >= 0.0 && q <= 1.0))
         return false;
-    *lower = q - F_EXACT_RELERROR * q;
-    *upper = q + F_EXACT_RELERROR * q;
+    double error = complement ? F_EXACT_RELERROR * (1.0 - q) + 0x1p-52 : F_EXACT_RELERROR * q;
+    *lower = q - error;
+    *upper = q + error;
     return true;
 }
 
