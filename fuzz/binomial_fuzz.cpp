@@ -8,6 +8,7 @@
 // the count's probability (bits 1-2: any double, four decimals, an attained
 // tail nudged by a few doubles); 16-bit n, r, s and k follow (n, r and s
 // mostly within the limits, sometimes past them), then the probability.
+#include "bytes.h"
 #include "suite.h"
 
 #include <cmath>
@@ -18,20 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct Bytes {
-    const uint8_t *data;
-    size_t size, at;
-    unsigned next()
-    {
-        return at < size ? data[at++] : 0;
-    }
-    unsigned next16()
-    {
-        unsigned lo = next();
-        return lo | next() << 8;
-    }
-};
 
 // Within 0 ... MAXFACTOR + 1 but for one value in 64, which is taken as
 // given (past the limits, or negative).

@@ -8,6 +8,7 @@
 // Input: byte 0 picks the distribution (bits 0-1) and the form of the
 // probability (bits 2-3); two 16-bit degrees of freedom follow, then the
 // probability's bytes.
+#include "bytes.h"
 #include "suite.h"
 
 #include <cmath>
@@ -18,20 +19,6 @@
 #include <string>
 
 namespace {
-
-struct Bytes {
-    const uint8_t *data;
-    size_t size, at;
-    unsigned next()
-    {
-        return at < size ? data[at++] : 0;
-    }
-    unsigned next16()
-    {
-        unsigned lo = next();
-        return lo | next() << 8;
-    }
-};
 
 // Bit 15 asks for a value past the largest a request can give.
 int degrees(unsigned v)

@@ -464,12 +464,23 @@ namespace {
 
 // ln P(X = k) from log-gamma values: within about 1e-12 of the exact term
 // at n = 1000, relatively, and with no underflow limit but the double's.
-double log_term(int n, int r, int s, int k)
+// What does not depend on k is formed once per tail.
+struct LogTerms {
+    int n;
+    double lnfact_n, lnp, lnq;  // ln n!, ln(r/s), ln((s - r)/s)
+};
+
+LogTerms log_terms(int n, int r, int s)
 {
-    double lr = std::log(static_cast<double>(r)), ls = std::log(static_cast<double>(s));
-    double lq = std::log(static_cast<double>(s - r));
-    return std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0) +
-           k * (lr - ls) + (n - k) * (lq - ls);
+    double ls = std::log(static_cast<double>(s));
+    return {n, std::lgamma(n + 1.0), std::log(static_cast<double>(r)) - ls,
+            std::log(static_cast<double>(s - r)) - ls};
+}
+
+double log_term(const LogTerms &t, int k)
+{
+    return t.lnfact_n - std::lgamma(k + 1.0) - std::lgamma(t.n - k + 1.0) + k * t.lnp +
+           (t.n - k) * t.lnq;
 }
 
 // ln(e^a + e^b), a >= b or a = -infinity.
@@ -491,9 +502,10 @@ double binomial_tail_full(int n, int r, int s, int k)
         k = 0;
     if (k > n)
         return 0.0;
+    LogTerms terms = log_terms(n, r, s);
     double sum = -HUGE_VAL;
     for (int i = n; i >= k; i--)
-        sum = log_add(sum, log_term(n, r, s, i));
+        sum = log_add(sum, log_term(terms, i));
     return std::exp(sum);
 }
 
@@ -503,10 +515,11 @@ int binomial_crit_full(int n, int r, int s, double *p)
         *p = -1.0;
         return -1;
     }
+    LogTerms terms = log_terms(n, r, s);
     double level = *p > 0.0 ? std::log(*p) : -HUGE_VAL;
     double sum = -HUGE_VAL;
     for (int i = n; i >= 0; i--) {
-        double next = log_add(sum, log_term(n, r, s, i));
+        double next = log_add(sum, log_term(terms, i));
         if (next > level) {
             *p = std::exp(sum);
             return i + 1;

@@ -341,7 +341,9 @@ int stdin_file(const std::string &input, const std::string &gen, const char *bin
     return fd;
 }
 
-pid_t spawn_generator(const std::string &cmd, int *readfd, const char *bindir)
+// A /bin/sh command in a process group of its own (tracked as `which`),
+// its standard output on *readfd; SIGPIPE ends it, as in a shell.
+pid_t spawn_generator(const std::string &cmd, int *readfd, const char *bindir, int which = 1)
 {
     int p[2];
     if (pipe(p) < 0)
@@ -360,7 +362,7 @@ pid_t spawn_generator(const std::string &cmd, int *readfd, const char *bindir)
     }
     close(p[1]);
     *readfd = p[0];
-    return track_group(pid, 1);
+    return track_group(pid, which);
 }
 
 // A dynamically linked program (one with an ELF interpreter: the sanitizer
@@ -691,26 +693,14 @@ std::string filtered(const std::string &out, const std::string &filter, std::str
 std::string produced(const std::string &cmd, const char *bindir, long limit_ms, std::string *trouble)
 {
     std::string result;
-    int p[2];
-    if (pipe(p) < 0) {
-        *trouble = "pipe failed";
+    int out = -1;
+    pid_t pid = spawn_generator(cmd, &out, bindir, 0);
+    if (pid < 0) {
+        if (out >= 0)
+            close(out);
+        *trouble = "stdout-cmd failed";
         return result;
     }
-    pid_t runner = getpid();
-    pid_t pid = fork();
-    if (pid == 0) {
-        own_group(runner);
-        // A producer such as `yes | head` ends by SIGPIPE, as in a shell.
-        signal(SIGPIPE, SIG_DFL);
-        setenv("BIN", bindir, 1);
-        dup2(p[1], 1);
-        close(p[0]);
-        close(p[1]);
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char *)nullptr);
-        _exit(127);
-    }
-    close(p[1]);
-    track_group(pid, 0);
     struct timespec start, now;
     clock_gettime(CLOCK_MONOTONIC, &start);
     bool timed_out = false;
@@ -721,18 +711,18 @@ std::string produced(const std::string &cmd, const char *bindir, long limit_ms, 
             timed_out = true;
             break;
         }
-        struct pollfd pf = {p[0], POLLIN, 0};
+        struct pollfd pf = {out, POLLIN, 0};
         if (poll(&pf, 1, 1000) < 0 && errno != EINTR)
             break;
         if (pf.revents & (POLLIN | POLLHUP | POLLERR)) {
             char buf[65536];
-            ssize_t n = read(p[0], buf, sizeof buf);
+            ssize_t n = read(out, buf, sizeof buf);
             if (n <= 0)
                 break;
             result.append(buf, n);
         }
     }
-    close(p[0]);
+    close(out);
     if (timed_out)
         end_group(pid, 0);
     int status = -1;

@@ -14,23 +14,11 @@ from math import comb
 
 import mpmath as mp
 
-# The exact chi-square sum and the incomplete beta function of the
-# critical-value table's own script.
-from make_tails_reference import beta_tail, chisq_tail
+# The exact tails of the critical-value table's own script.
+from make_tails_reference import tail
 
 mp.mp.dps = 50  # after the import, which sets its own
 SMALLEST = mp.mpf(2) ** -1022
-
-
-def tail(dist, d1, d2, v):
-    v = mp.mpf(v)
-    if dist == 'z':
-        return mp.ncdf(v)
-    if dist == 'x':
-        return chisq_tail(d1, v)
-    if dist == 't':
-        return beta_tail(mp.mpf(d1) / 2, mp.mpf(1) / 2, mp.mpf(d1) / (d1 + v * v))
-    return beta_tail(mp.mpf(d2) / 2, mp.mpf(d1) / 2, mp.mpf(d2) / (d2 + d1 * v))
 
 
 def binomial_tail(n, r, s, k):
