@@ -213,6 +213,12 @@ const double *logsum(bool even, int n)
 // term of a degree of freedom. At 32767 degrees of freedom it is about
 // 1e-9, where the worst case n L 2^-53 is 6e-7.
 std::vector<double> Logbound[2];
+// The signed errors G themselves (Logshift), the part of each bound that
+// is not |G| (Logsure: G's own rounding, which only grows with k), and the
+// least and greatest G of each block of LOGBLOCK entries: so the spread
+// of the errors over a run of terms is had without reading them all.
+std::vector<double> Logshift[2], Logsure[2], Logleast[2], Logmost[2];
+const int LOGBLOCK = 64;
 
 // Null where there is no memory (or no table): the caller then takes the
 // worst case.
@@ -224,10 +230,17 @@ const double *logbound(bool even, int n)
     const double *v = logsum(even, n);
     if (v == nullptr)
         return nullptr;
+    int odd = even ? 0 : 1;
+    int blocks = (n + LOGBLOCK - 1) / LOGBLOCK;
     try {
         b.resize(n);
+        Logshift[odd].resize(n);
+        Logsure[odd].resize(n);
+        Logleast[odd].resize(blocks);
+        Logmost[odd].resize(blocks);
     } catch (const std::bad_alloc &) {
         b.clear();
+        Logshift[odd].clear();
         return nullptr;
     }
     const long double U = LDBL_EPSILON * 0.5L;
@@ -248,6 +261,15 @@ const double *logbound(bool even, int n)
         long double bound = 1.01L * (fabsl(g) + rounding + 8.0L * U * logs) + opening;
         most = fmaxl(most, bound);
         b[k] = static_cast<double>(most) * (1.0 + 0x1p-50);
+        double shift = static_cast<double>(g);
+        Logshift[odd][k] = shift;
+        Logsure[odd][k] = static_cast<double>(bound - 1.01L * fabsl(g) +
+                                              fabsl(g - static_cast<long double>(shift))) *
+                          (1.0 + 0x1p-50);
+        if (k % LOGBLOCK == 0 || shift < Logleast[odd][k / LOGBLOCK])
+            Logleast[odd][k / LOGBLOCK] = shift;
+        if (k % LOGBLOCK == 0 || shift > Logmost[odd][k / LOGBLOCK])
+            Logmost[odd][k / LOGBLOCK] = shift;
         e = v[k];
         z = z + 1.0;
     }
@@ -266,6 +288,66 @@ const double *logbound(bool even, int n)
 // 0, as does every later term where z > a + 1 and the same holds.
 const double LOGSKIP_A = 1048576.0;  // 2^20
 const double LOGSKIP_MARGIN = 1.0;
+const double LOG_EXPONENT_ERROR = 1e-6;
+
+// The log form's terms at one statistic: term k has the exponent
+// c (z0 + k) - a - e[k], c = ln a, computed as the series computes it.
+struct LogForm {
+    const double *e;
+    double a, c, z0;
+};
+
+double expo(const LogForm &f, int k)
+{
+    return f.c * (f.z0 + k) - f.a - f.e[k];
+}
+
+// The terms of n that can count: every one before *first and from *end on
+// adds exactly 0.
+void log_span(const LogForm &f, int n, int *first, int *end)
+{
+    const double cut = -BIGX - LOGSKIP_MARGIN;
+    double a = f.a, z0 = f.z0;
+    *first = 0;
+    *end = n;
+    if (!(a < LOGSKIP_A))
+        return;
+    // The last term with z < a - 1, and the first with z > a + 1.
+    int rise = static_cast<int>(std::fmin(std::ceil(a - 1.0 - z0) - 1.0, n - 1.0));
+    int fall = static_cast<int>(std::fmax(std::floor(a + 1.0 - z0) + 1.0, 0.0));
+    if (rise >= 0) {
+        // Invariant: lo is skippable (or -1), hi is not (or rise + 1).
+        int lo = -1, hi = rise + 1;
+        if (expo(f, rise) < cut) {
+            lo = rise;
+        } else {
+            while (hi - lo > 1) {
+                int m = lo + (hi - lo) / 2;
+                if (expo(f, m) < cut)
+                    lo = m;
+                else
+                    hi = m;
+            }
+        }
+        *first = lo + 1;
+    }
+    if (fall < n) {
+        // Invariant: hi is skippable with all after it (or n).
+        int lo = fall - 1, hi = n;
+        if (expo(f, fall) < cut) {
+            hi = fall;
+        } else {
+            while (hi - lo > 1) {
+                int m = lo + (hi - lo) / 2;
+                if (expo(f, m) < cut)
+                    hi = m;
+                else
+                    lo = m;
+            }
+        }
+        *end = hi;
+    }
+}
 
 // series_literal with the same operations in the same order, less those
 // whose result cannot change the sum: the logarithms come from the table,
@@ -291,49 +373,11 @@ double series_prob(double x, int df)
         const double *e = logsum(even, n);
         if (e == nullptr)
             return series_literal(x, df);
-        double c = std::log(a);
-        auto expo = [&](int k) { return c * (z0 + k) - a - e[k]; };
-        const double cut = -BIGX - LOGSKIP_MARGIN;
-        int first = 0, end = n;
-        if (a < LOGSKIP_A) {
-            // The last term with z < a - 1, and the first with z > a + 1.
-            int rise = static_cast<int>(std::fmin(std::ceil(a - 1.0 - z0) - 1.0, n - 1.0));
-            int fall = static_cast<int>(std::fmax(std::floor(a + 1.0 - z0) + 1.0, 0.0));
-            if (rise >= 0) {
-                // Invariant: lo is skippable (or -1), hi is not (or rise + 1).
-                int lo = -1, hi = rise + 1;
-                if (expo(rise) < cut) {
-                    lo = rise;
-                } else {
-                    while (hi - lo > 1) {
-                        int m = lo + (hi - lo) / 2;
-                        if (expo(m) < cut)
-                            lo = m;
-                        else
-                            hi = m;
-                    }
-                }
-                first = lo + 1;
-            }
-            if (fall < n) {
-                // Invariant: hi is skippable with all after it (or n).
-                int lo = fall - 1, hi = n;
-                if (expo(fall) < cut) {
-                    hi = fall;
-                } else {
-                    while (hi - lo > 1) {
-                        int m = lo + (hi - lo) / 2;
-                        if (expo(m) < cut)
-                            hi = m;
-                        else
-                            lo = m;
-                    }
-                }
-                end = hi;
-            }
-        }
+        LogForm f = {e, a, std::log(a), z0};
+        int first, end;
+        log_span(f, n, &first, &end);
         for (int k = first; k < end; k++) {
-            double t = expo(k);
+            double t = expo(f, k);
             if (!(t < -BIGX))
                 s = s + std::exp(t);
         }
@@ -395,6 +439,16 @@ const int EXACT_MIN_DF = 400;
 // (see gamma_upper), far below this.
 const double GAMMA_SLACK = 2e-9;
 
+// ln Gamma(v) for gamma_core's bounds, from lgammal rounded once, and a
+// bound on its error: half a unit in the last place of the double, and
+// lgammal taken as good to 64 units of its own (a 2^-57 share of that).
+double lgamma_bounded(double v, double *error)
+{
+    double lg = static_cast<double>(lgammal(static_cast<long double>(v)));
+    *error = (0x1p-53 + 0x1p-57) * std::fmax(std::fabs(lg), 1.0);
+    return lg;
+}
+
 // What the first search inverts: the series, with its error bound and
 // density.
 struct Search {
@@ -406,6 +460,10 @@ struct Search {
     double big;       // L
     double logsum;    // the running log sums' error: at most n (L + ln(n + 1))
     double lgamma, lgamma_error;  // ln Gamma(df/2), for gamma_core
+    // The last bounds gamma_core gave on T, at exact_x, and the density
+    // there with a bound on its relative error: T near exact_x follows from
+    // them (exact_near).
+    mutable double exact_x, exact_q, exact_bound, exact_density, density_error;
 };
 
 double search_tail(double x, const void *arg)
@@ -430,6 +488,16 @@ double search_tail(double x, const void *arg)
 //   by at most 2^-53 times a sum below L = (n + 1) ln(n + 1) + 1, and n
 //   logarithms), by 4 roundings of an exponent whose parts are below
 //   ln(a) (n + 1), a and L, and by exp's own; the terms sum to at most 1.
+// How far a kept term's computed exponent may lie from the exact one,
+// at a = x/2 > BIGX (see search_error).
+double exponent_error(const Search *s, double a)
+{
+    // ln a is below (ilogb(a) + 1) ln 2, which costs no logarithm.
+    double loga = (std::ilogb(a) + 1.0) * 0.6931471805599453;
+    double n = s->terms;
+    return s->logsum + (4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * UNIT;
+}
+
 double search_error(double x, const void *arg)
 {
     const Search *s = static_cast<const Search *>(arg);
@@ -441,17 +509,80 @@ double search_error(double x, const void *arg)
         if (s->df % 2 == 0)
             e += std::exp(-BIGX);  // e^-a, taken as 0
         if (s->df > 2) {
-            // ln a is below (ilogb(a) + 1) ln 2, which costs no logarithm.
-            double loga = (std::ilogb(a) + 1.0) * 0.6931471805599453;
             e += std::fmin(n, 0.45 * std::sqrt(a) + 1.0) * std::exp(-BIGX) * 1.000001;
-            e += s->logsum + (4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * unit;
+            e += exponent_error(s, a);
         }
     }
     return e;
 }
 
+double search_density(double x, const void *arg, double *bend);
+
+// T at x from the bounds kept at x0 = exact_x nearby: T(x) = T(x0) - I,
+// I the integral of the density f from x0 to x. With h = x - x0 and
+// k = df/2 - 1, ln f(x0 + s) = ln f(x0) + phi(s), phi(s) = k ln(1 + s/x0)
+// - s/2, which is concave: below its tangent b s (b = k/x0 - 1/2) and
+// above it less c = k h^2 / (2 m^2) over the interval, m the smaller of x
+// and x0. So I lies between f(x0) J and f(x0) e^-c J, J = (e^(bh) - 1)/b,
+// whichever the sign of h. False where that is no tighter than gamma_core.
+bool exact_near(const Search *s, double x, double *q, double *bound)
+{
+    double x0 = s->exact_x;
+    if (!(s->density_error >= 0.0) || !(x > 0.0) || !(x0 > 0.0))
+        return false;
+    double h = x - x0;
+    double k = 0.5 * s->df - 1.0;
+    double m = std::fmin(x, x0);
+    double b = k / x0 - 0.5;
+    double bh = b * h;
+    double j = bh == 0.0 ? h : std::expm1(bh) / b;
+    double c = k * (h / m) * (h / m) * 0.5;
+    double i1 = s->exact_density * j;
+    double i2 = i1 * std::exp(-c);
+    double mid = 0.5 * (i1 + i2);
+    // The density's own error, b's rounding (h b off by at most 3u of
+    // itself moves expm1 by 3u of e^(bh) h b), expm1, the division and the
+    // products: 16 u of I covers what is rounded beyond the density.
+    double spread = 0.5 * std::fabs(i1 - i2) +
+                    std::fabs(i1) * (s->density_error + 16.0 * UNIT * (1.0 + std::fabs(bh)) *
+                                                           std::exp(std::fabs(bh)));
+    if (!(spread < 0.25 * s->exact_bound))
+        return false;
+    *q = s->exact_q - mid;
+    *bound = s->exact_bound + spread * 1.01 + 2.0 * UNIT * (s->exact_q + std::fabs(mid));
+    return true;
+}
+
+// T's bounds at x from gamma_core, kept with the density there for
+// exact_near.
+bool exact_keep(const Search *s, double x, double *q, double *bound)
+{
+    double b;
+    double v = gamma_core(0.5 * s->df, 0.5 * x, s->lgamma, s->lgamma_error, &b);
+    if (!(b >= 0.0))
+        return false;
+    // Room for the rounding of the two bounds themselves.
+    *q = v;
+    *bound = b * 1.01 + 4.0 * UNIT * v;
+    double bend;
+    s->exact_x = x;
+    s->exact_q = *q;
+    s->exact_bound = *bound;
+    s->exact_density = search_density(x, s, &bend);
+    // Its exponent's parts are each off by at most 8 u of themselves (the
+    // logarithms taken as good to 4), ln Gamma by lgamma_error, and the
+    // sums round by u of the parts: within 16 u of their sizes in all;
+    // exp adds 4 u.
+    double k = 0.5 * s->df - 1.0;
+    double e = 16.0 * UNIT * (std::fabs(s->logfront) + std::fabs(k * std::log(x)) + x) +
+               s->lgamma_error;
+    s->density_error = e < 0.01 ? 1.01 * e + 4.0 * UNIT : -1.0;
+    return true;
+}
+
 // Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
-// cheaper than the series where it is long.
+// cheaper than the series where it is long; near a point gamma_core
+// already gave, cheaper still from there.
 bool search_exact(double x, const void *arg, double *lower, double *upper)
 {
     const Search *s = static_cast<const Search *>(arg);
@@ -459,14 +590,139 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
         *lower = *upper = 1.0;
         return true;
     }
-    double bound;
-    double q = gamma_core(0.5 * s->df, 0.5 * x, s->lgamma, s->lgamma_error, &bound);
-    if (!(bound >= 0.0))
+    double q, bound;
+    if (!exact_near(s, x, &q, &bound) && !exact_keep(s, x, &q, &bound))
         return false;
-    // Room for the rounding of the two bounds themselves.
-    bound = bound * 1.01 + 4.0 * UNIT * q;
     *lower = q - bound;
     *upper = q + bound;
+    return true;
+}
+
+// The least and greatest signed error of the log sums k1 to k2 - 1 (a
+// table logbound has built), each widened by its own rounding.
+void shift_range(bool even, int k1, int k2, double *least, double *most)
+{
+    int odd = even ? 0 : 1;
+    const double *g = Logshift[odd].data();
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    auto take = [&](double least, double most) {
+        lo = least < lo ? least : lo;
+        hi = most > hi ? most : hi;
+    };
+    int k = k1;
+    for (; k < k2 && k % LOGBLOCK != 0; k++)
+        take(g[k], g[k]);
+    for (; k + LOGBLOCK <= k2; k += LOGBLOCK)
+        take(Logleast[odd][k / LOGBLOCK], Logmost[odd][k / LOGBLOCK]);
+    for (; k < k2; k++)
+        take(g[k], g[k]);
+    double sure = Logsure[odd][k2 - 1];
+    *least = lo - sure;
+    *most = hi + sure;
+}
+
+// How far the roundings of a term's exponent c z - a - e (not e's own
+// error) may take it from z ln a - a - e, for z up to top, where the term
+// is added (its exponent then lies in [-BIGX, 0] and the last subtraction
+// rounds by at most u 21): c is off ln a by its distance from logl(a) and
+// logl's own, taken as 4 of its units; c z rounds by u c z, and less a by
+// u of the larger of the two.
+double rounding_error(const LogForm &f, double top)
+{
+    const double u = UNIT;
+    long double gap = fabsl(static_cast<long double>(f.c) - logl(static_cast<long double>(f.a)));
+    double c = std::fabs(f.c);
+    double off = static_cast<double>(gap) * 1.01 + 0x1p-61 * c;
+    return 1.01 * (top * off + u * c * top + u * std::fmax(c * top, f.a) + 21.0 * u);
+}
+
+// Bounds on series_prob(x) itself in the log form, far narrower than the
+// exact tail's distance from it, which the terms dropped below e^-20 set.
+// The terms the series adds, k1 <= k < k2, are found from their computed
+// exponents; their exact sum is a difference of incomplete gamma
+// functions, Q(z0 + k2, a) - Q(z0 + k1, a) (Q(s + 1, a) = Q(s, a) +
+// a^s e^-a / Gamma(s + 1)), which gamma_core bounds. The computed sum
+// departs from it by each term's exponent error b (exponent_error) and
+// exp's rounding, at most (1.0001 b + 4.01 u) of the sum, and by the
+// additions' rounding, at most u of the running sum each. The opening
+// (0 for even df, the normal polynomial for odd) is the series' own double.
+//
+// Which terms are added: term k is added when its computed exponent is
+// at or above -BIGX, and computed exponents are within LOG_EXPONENT_ERROR
+// of the exact ones (see LOGSKIP_A). k1 and k2 - 1 are checked directly.
+// The exact exponent is concave in k (its second difference is
+// ln z - ln(z + 1)), so every term between k1 + 1 and k2 - 2 has an exact
+// exponent at least the smaller of those two; where both computed ones are
+// 2 LOG_EXPONENT_ERROR above -BIGX, every term between is added too.
+bool search_computed(double x, const void *arg, double *lower, double *upper)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    double a = 0.5 * x;
+    int df = s->df;
+    if (!(a > BIGX) || !(a < LOGSKIP_A) || df <= 2 || df < EXACT_MIN_DF)
+        return false;
+    bool even = df % 2 == 0;
+    int n = (df - 1) / 2;
+    const double *e = logsum(even, n);
+    if (e == nullptr)
+        return false;
+    double z0 = even ? 1.0 : 0.5;
+    LogForm f = {e, a, std::log(a), z0};
+    int k1, k2;
+    log_span(f, n, &k1, &k2);
+    while (k1 < k2 && expo(f, k1) < -BIGX)
+        k1++;
+    while (k2 > k1 && expo(f, k2 - 1) < -BIGX)
+        k2--;
+    const double sure = -BIGX + 2.0 * LOG_EXPONENT_ERROR;
+    if (k2 - k1 < 4 || !(expo(f, k1 + 1) >= sure) || !(expo(f, k2 - 2) >= sure))
+        return false;
+
+    const double u = UNIT;
+    double hi, hi_bound, lo, lo_bound;
+    if (k2 == n) {
+        if (!exact_near(s, x, &hi, &hi_bound) && !exact_keep(s, x, &hi, &hi_bound))
+            return false;
+    } else {
+        double shape = z0 + k2, lg = s->lgamma, lg_error = s->lgamma_error;
+        if (k2 != n)
+            lg = lgamma_bounded(shape, &lg_error);
+        hi = gamma_core(shape, a, lg, lg_error, &hi_bound);
+        if (!(hi_bound >= 0.0))
+            return false;
+        hi_bound = hi_bound * 1.01 + 4.0 * u * hi;
+    }
+    double shape = z0 + k1, lg_error;
+    double lg = lgamma_bounded(shape, &lg_error);
+    lo = gamma_core(shape, a, lg, lg_error, &lo_bound);
+    if (!(lo_bound >= 0.0))
+        return false;
+    lo_bound = lo_bound * 1.01 + 4.0 * u * lo;
+    double room = 4.0 * u * (hi + lo + hi_bound + lo_bound);
+    double least = std::fmax((hi - hi_bound) - (lo + lo_bound) - room, 0.0);
+    double most = (hi + hi_bound) - (lo - lo_bound) + room;
+
+    // A term's computed exponent is the exact one less its log sum's
+    // error g, plus the rounding r: e^(-g + r) lies between 1 + d and
+    // 1 + d' + d'^2 for d = -gmax - r, d' = -gmin + r (|d'| < 1); exp adds
+    // its 4 u, and these factors' own rounding is covered by 10 u.
+    double r = rounding_error(f, z0 + (k2 - 1)), gmin, gmax;
+    if (static_cast<int>(Logshift[even ? 0 : 1].size()) >= n) {
+        shift_range(even, k1, k2, &gmin, &gmax);
+    } else {
+        gmin = -s->logsum;
+        gmax = s->logsum;
+    }
+    double d = -gmax - r, dd = -gmin + r;
+    if (!(std::fabs(d) < 1e-3) || !(std::fabs(dd) < 1e-3))
+        return false;
+    double low = (1.0 + d) * (1.0 - 10.0 * u);
+    double high = (1.0 + dd + dd * dd) * (1.0 + 10.0 * u);
+    double open = even ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
+    double top = (open + most * high) * (1.0 + 4.0 * u);
+    double adds = 1.01 * (k2 - k1) * u * top;
+    *lower = (open + least * low) * (1.0 - 4.0 * u) - adds;
+    *upper = top + adds;
     return true;
 }
 
@@ -481,6 +737,8 @@ double search_density(double x, const void *arg, double *bend)
 void search_start(Search *s, Replay *r, int df)
 {
     s->df = df;
+    s->exact_x = NAN;
+    s->density_error = -1.0;
     s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
     s->terms = n;
@@ -496,11 +754,9 @@ void search_start(Search *s, Replay *r, int df)
         s->logsum = n * (s->big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
     replay_start(r, search_tail, search_error, search_density, s);
     if (df >= EXACT_MIN_DF) {
-        // lgamma is taken as good to 16 units in the last place of its
-        // result, or of 1 where that is smaller (near its zeros).
-        s->lgamma = std::lgamma(0.5 * df);
-        s->lgamma_error = 32.0 * UNIT * std::fmax(std::fabs(s->lgamma), 1.0);
+        s->lgamma = lgamma_bounded(0.5 * df, &s->lgamma_error);
         r->exact = search_exact;
+        r->computed = search_computed;
     }
 }
 
@@ -523,20 +779,62 @@ double search_guess(double p, int df)
     return 2.0 * std::exp((std::log1p(-p) + std::lgamma(k + 1.0)) / k);
 }
 
-// Whether exact_prob(x) >= p, decided from the evaluated series where that
-// is proven with room for the incomplete gamma function's own error.
-bool exact_at_least(const Replay *r, double x, double p, int df)
+// -1 where exact_prob(x) < p is proven, 1 where exact_prob(x) > p is, 0
+// where neither: from the bounds on T kept by the replay r, or T's own
+// bounds at x (where the search has them), with room for the incomplete
+// gamma function's own error.
+int exact_proven(const Replay *r, double x, double p)
 {
-    if (replay_side(r, x, p * (1.0 + GAMMA_SLACK)) > 0)
-        return true;
-    return exact_prob(x, df) >= p;
+    double above = p * (1.0 + GAMMA_SLACK), below = p * (1.0 - GAMMA_SLACK);
+    for (int i = 0; i < r->count; i++) {
+        if (r->x[i] >= x && r->lower[i] >= above)
+            return 1;
+        if (r->x[i] <= x && r->upper[i] <= below)
+            return -1;
+    }
+    double lower, upper;
+    if (r->exact != nullptr && r->exact(x, r->arg, &lower, &upper)) {
+        if (lower >= above)
+            return 1;
+        if (upper <= below)
+            return -1;
+    }
+    return 0;
+}
+
+// Whether exact_prob(x) < p (-1) or not (1), evaluating it only where
+// exact_proven leaves it open.
+int exact_side(const Replay *r, double x, double p, int df)
+{
+    int side = exact_proven(r, x, p);
+    if (side != 0)
+        return side;
+    return exact_prob(x, df) < p ? -1 : 1;
 }
 
 bool exact_at_most(const Replay *r, double x, double p, int df)
 {
-    if (replay_side(r, x, p * (1.0 - GAMMA_SLACK)) < 0)
-        return true;
+    int side = exact_proven(r, x, p);
+    if (side != 0)
+        return side < 0;
     return exact_prob(x, df) <= p;
+}
+
+// search(p, df, exact_prob, width), each probe decided by exact_side.
+double exact_search(const Replay *r, double p, int df, double width)
+{
+    double low = 0.0, high = CHISQ_MAX;
+    double v = df / std::sqrt(p);
+    while (high - low > width) {
+        if (exact_side(r, v, p, df) < 0)
+            high = v;
+        else
+            low = v;
+        v = (high + low) * 0.5;
+        if (v == low || v == high)
+            break;
+    }
+    return v;
 }
 
 }  // namespace
@@ -565,6 +863,27 @@ double chisq_series_error(double x, int df)
     return search_error(x, &s);
 }
 
+bool chisq_series_bounds(double x, int df, double *lower, double *upper)
+{
+    if (df < 1 || df > REPLAY_DFMAX)
+        return false;
+    Search s;
+    Replay r;
+    search_start(&s, &r, df);
+    return search_computed(x, &s, lower, upper);
+}
+
+bool chisq_tail_near(double x0, double x, int df, double *tail, double *bound)
+{
+    if (df < EXACT_MIN_DF || df > REPLAY_DFMAX || !(x0 > 0.0))
+        return false;
+    Search s;
+    Replay r;
+    search_start(&s, &r, df);
+    double q, b;
+    return exact_keep(&s, x0, &q, &b) && exact_near(&s, x, tail, bound);
+}
+
 bool chisq_tail_bounded(double x, int df, double *tail, double *bound)
 {
     if (!(x > 0.0) || df < 1) {
@@ -572,8 +891,9 @@ bool chisq_tail_bounded(double x, int df, double *tail, double *bound)
         *bound = 0.0;
         return true;
     }
-    double lg = std::lgamma(0.5 * df);
-    *tail = gamma_core(0.5 * df, 0.5 * x, lg, 32.0 * UNIT * std::fmax(std::fabs(lg), 1.0), bound);
+    double lg_error;
+    double lg = lgamma_bounded(0.5 * df, &lg_error);
+    *tail = gamma_core(0.5 * df, 0.5 * x, lg, lg_error, bound);
     return *bound >= 0.0;
 }
 
@@ -621,9 +941,10 @@ double chisq_crit(double p, int df)
     replay_root(&r, p, search_guess(p, df), 0.0, CHISQ_MAX, CHISQ_EPSILON);
     double v = replay_bisect(&r, p, 0.0, CHISQ_MAX, df / std::sqrt(p), CHISQ_EPSILON, false);
     double tol = crit_tolerance(v);
-    if ((v - tol <= 0.0 || exact_at_least(&r, v - tol, p, df)) && exact_at_most(&r, v + tol, p, df))
+    if ((v - tol <= 0.0 || exact_side(&r, v - tol, p, df) > 0) &&
+        exact_at_most(&r, v + tol, p, df))
         return v;
-    return search(p, df, exact_prob, FINER * CHISQ_EPSILON);
+    return exact_search(&r, p, df, FINER * CHISQ_EPSILON);
 }
 
 }  // namespace suite

@@ -109,6 +109,7 @@ void replay_start(Replay *r, double (*tail)(double, const void *),
     r->arg = arg;
     r->exact = nullptr;
     r->finer = nullptr;
+    r->computed = nullptr;
     r->count = 0;
     r->cut_count = -1;
     r->estimate = 0.0;
@@ -283,6 +284,13 @@ int replay_decide(Replay *r, double x, double p)
             probe(r, y);
             side = replay_side(r, x, p);
         }
+    }
+    double lower, upper;
+    if (side == 0 && r->computed != nullptr && r->computed(x, r->arg, &lower, &upper)) {
+        if (lower >= p)
+            side = 1;
+        else if (upper < p)
+            side = -1;
     }
     if (side == 0)
         side = evaluate(r, x) < p ? -1 : 1;

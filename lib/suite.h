@@ -274,6 +274,10 @@ struct Replay {
     // dearer than those but far cheaper than tail; asked only where the
     // points kept and exact's bounds leave a midpoint open.
     bool (*finer)(double x, const void *arg, double *lower, double *upper);
+    // Optional, null by default: bounds on tail(x) itself, the computed
+    // value and not T, from a model of its rounding; asked only where a
+    // midpoint would otherwise be evaluated.
+    bool (*computed)(double x, const void *arg, double *lower, double *upper);
     const void *arg;
     int count;        // points evaluated and kept
     int evaluations;  // calls of tail
@@ -322,11 +326,19 @@ double chisq_crit_literal(double p, int df);
 double chisq_series(double x, int df);
 // A bound on how far chisq_series(x, df) strays from the exact tail.
 double chisq_series_error(double x, int df);
+// Bounds on chisq_series(x, df) itself, from the terms it adds and a bound
+// on their rounding, where the replay asks for them (the log form from 400
+// degrees of freedom); false elsewhere.
+bool chisq_series_bounds(double x, int df, double *lower, double *upper);
 double chisq_series_literal(double x, int df);
 // The exact tail Q(df/2, x/2) by the incomplete gamma function, and a bound
 // on its error worked out from what it rounds; false where that bound is
 // not derived.
 bool chisq_tail_bounded(double x, int df, double *tail, double *bound);
+// The same bounds at x carried from those at x0 by the density, as the
+// search takes them near a point it has; false where that form is no
+// tighter than the incomplete gamma function's at x.
+bool chisq_tail_near(double x0, double x, int df, double *tail, double *bound);
 // The running sums of logarithms the series reads in its logarithmic form,
 // ln Gamma(z + 1) for z = (even ? 1 : 1/2) + k, k < n, as the series forms
 // them; *bounds their error bounds (each the largest of entries 0 to k),

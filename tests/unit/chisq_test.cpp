@@ -128,3 +128,31 @@ TEST(ChisqCrit, InvertsChisqProb)
 }
 
 }  // namespace
+
+// The bounds the search takes on the computed series itself must hold the
+// series' own double, at points around critical values (where the search
+// asks) and further out, where terms join or leave the sum.
+TEST(ChisqSeries, BoundsHoldTheComputedSeries)
+{
+    double used = 0.0;
+    int points = 0, bounded = 0;
+    for (int df : {400, 401, 1000, 4097, 16000, 16001, 32766, 32767}) {
+        for (int k = 1; k < 32768; k += 331) {
+            double v = chisq_crit(k / 32768.0, df);
+            for (double step : {-3.0, -0.1, -1e-3, -1e-5, -1e-7, 0.0, 1e-7, 1e-5, 1e-3, 0.1, 3.0}) {
+                double x = v + step, lower, upper;
+                points++;
+                if (!chisq_series_bounds(x, df, &lower, &upper))
+                    continue;
+                bounded++;
+                double s = chisq_series(x, df);
+                EXPECT_LE(lower, s) << "df " << df << " x " << x;
+                EXPECT_GE(upper, s) << "df " << df << " x " << x;
+                double half = 0.5 * (upper - lower);
+                used = std::fmax(used, std::fabs(s - (lower + half)) / half);
+            }
+        }
+    }
+    EXPECT_GT(bounded, points * 9 / 10);
+    std::printf("largest share of the computed series' bounds used: %.3g\n", used);
+}

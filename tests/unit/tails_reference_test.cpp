@@ -207,6 +207,34 @@ TEST(TailsReference, IncompleteGammaBoundHolds)
     std::printf("largest share of the incomplete gamma bound used: %.3g\n", used);
 }
 
+// The same bounds carried to x from a point x0 nearby by the density, as
+// the chi-square search takes them, against the same exact tails.
+TEST(TailsReference, IncompleteGammaNearBoundHolds)
+{
+    double used = 0.0;
+    int rows = 0;
+    for (const Row &r : read_table()) {
+        if (r.func != 'p' || r.dist != 'x')
+            continue;
+        long double x = r.given_wide, k = 0.5L * r.df1;
+        long double density = std::exp((k - 1.0L) * std::log(x) - 0.5L * x - k * std::log(2.0L) -
+                                       std::lgamma(k));
+        long double at = r.exact_wide - density * (static_cast<long double>(r.given) - x);
+        long double slack = 1e-19L * r.exact_wide + density * x * 0x1p-61L;
+        for (double step : {-2.0, -0.01, -1e-6, 1e-6, 0.01, 2.0}) {
+            double tail, bound;
+            if (!chisq_tail_near(r.given + step, r.given, r.df1, &tail, &bound))
+                continue;
+            long double off = std::fabs(tail - at);
+            EXPECT_LE(off, bound + slack) << r.text << " from " << step;
+            used = std::fmax(used, static_cast<double>((off - slack) / bound));
+            rows++;
+        }
+    }
+    EXPECT_GT(rows, 100);
+    std::printf("largest share of the carried incomplete gamma bound used: %.3g\n", used);
+}
+
 // The long double form of the incomplete beta function within the bound it
 // gives itself. The table's statistic is a decimal and the function is
 // asked at its nearest double, so the exact tail there is the table's moved
