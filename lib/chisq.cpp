@@ -68,6 +68,8 @@ const double GAMMA_LIBM = 4.0;
 const double GAMMA_STEP = 16.0;
 const double UNIT = 0x1p-53;
 
+double gamma_sum(double a, double y, double pre, double err_pre, double *bound);
+
 double gamma_core(double a, double y, double lg, double lg_error, double *bound)
 {
     const double u = UNIT;
@@ -82,6 +84,36 @@ double gamma_core(double a, double y, double lg, double lg_error, double *bound)
         if (err < 0.01 && pre >= DBL_MIN)
             err_pre = 1.01 * err + GAMMA_LIBM * u;
     }
+    return gamma_sum(a, y, pre, err_pre, bound);
+}
+
+// gamma_core with the prefactor's exponent formed in long double, for a
+// tighter bound where a is large: a logl(y) is off by a 8 U |ln y| (logl
+// taken as good to 8 of its units U), lgammal by 64 U of itself, and the
+// two subtractions round by U of the parts' sizes each; expl adds 8 U and
+// the rounding to a double u.
+double gamma_wide(double a, double y, double *bound)
+{
+    const long double U = LDBL_EPSILON * 0.5L;
+    long double ly = logl(static_cast<long double>(y));
+    long double t = a * ly;
+    long double lg = lgammal(static_cast<long double>(a));
+    long double e = t - y - lg;
+    double pre = static_cast<double>(expl(e));
+    long double err = 8.0L * U * a * fabsl(ly) + U * fabsl(t) +
+                      2.0L * U * (fabsl(t) + y + fabsl(lg)) + 64.0L * U * fabsl(lg);
+    double err_pre = -1.0;
+    *bound = -1.0;
+    if (err < 0.01L && pre >= DBL_MIN)
+        err_pre = static_cast<double>(1.01L * err + 8.0L * U) + UNIT;
+    return gamma_sum(a, y, pre, err_pre, bound);
+}
+
+// The sum or continued fraction of gamma_core, given the prefactor and a
+// bound on its relative error (negative where there is none).
+double gamma_sum(double a, double y, double pre, double err_pre, double *bound)
+{
+    const double u = UNIT;
     if (y < a + 1.0) {
         double term = 1.0 / a, sum = term;
         int n = 1;
@@ -449,6 +481,78 @@ double lgamma_bounded(double v, double *error)
     return lg;
 }
 
+// Bounds on an upper incomplete gamma tail Q at x0, and its density
+// (the density of x^k e^(-rate x), normalised) there with a bound on
+// that density's relative error (negative where there is none): Q at points
+// near x0 follows from them (carry).
+struct Carried {
+    double x0, q, bound, density, density_error;
+    double k, rate;
+};
+
+// Q at x from c: Q(x) = Q(x0) - I, I the integral of the density f from
+// x0 to x. With h = x - x0, ln f(x0 + s) = ln f(x0) + phi(s), phi(s) =
+// k ln(1 + s/x0) - rate s with k >= 0, which is concave: below its tangent
+// b s (b = k/x0 - rate) and above it less c = k h^2 / (2 m^2) over the
+// interval, m the smaller of x and x0. So I lies between f(x0) J and
+// f(x0) e^-c J, J = (e^(bh) - 1)/b, whichever the sign of h. False where
+// that widens c's bound by a quarter or more.
+bool carry(const Carried &c, double x, double *q, double *bound)
+{
+    double x0 = c.x0;
+    if (!(c.density_error >= 0.0) || !(c.k >= 0.0) || !(x > 0.0) || !(x0 > 0.0))
+        return false;
+    double h = x - x0;
+    double m = std::fmin(x, x0);
+    double b = c.k / x0 - c.rate;
+    double bh = b * h;
+    double j = bh == 0.0 ? h : std::expm1(bh) / b;
+    double curve = c.k * (h / m) * (h / m) * 0.5;
+    double i1 = c.density * j;
+    double i2 = i1 * std::exp(-curve);
+    double mid = 0.5 * (i1 + i2);
+    // The density's own error, b's rounding (h b off by at most 3u of
+    // itself moves expm1 by 3u of e^(bh) h b), expm1, the division and the
+    // products: 16 u of I covers what is rounded beyond the density.
+    double spread = 0.5 * std::fabs(i1 - i2) +
+                    std::fabs(i1) * (c.density_error + 16.0 * UNIT * (1.0 + std::fabs(bh)) *
+                                                           std::exp(std::fabs(bh)));
+    if (!(spread < 0.25 * c.bound))
+        return false;
+    *q = c.q - mid;
+    *bound = c.bound + spread * 1.01 + 2.0 * UNIT * (c.q + std::fabs(mid));
+    return true;
+}
+
+// Q(shape, y) by gamma_wide, kept in c with the density of Q's variable
+// 2y (y when half is false) at the same point, for carry.
+bool keep_wide(Carried *c, double shape, double y, bool half, double *q, double *bound)
+{
+    double b;
+    double v = gamma_wide(shape, y, &b);
+    if (!(b >= 0.0))
+        return false;
+    // Room for the rounding of the two bounds themselves.
+    *q = v;
+    *bound = b * 1.01 + 4.0 * UNIT * v;
+    // The density in long double: logl and lgammal taken as good to 64
+    // units U of their results, each product and sum rounding by U of its
+    // size: 256 U of the parts' sizes in all, expl 8 U, and the rounding to
+    // a double u. In 2y it is half that in y.
+    const long double U = LDBL_EPSILON * 0.5L;
+    long double front = -lgammal(static_cast<long double>(shape)) - (half ? logl(2.0L) : 0.0L);
+    long double middle = (shape - 1.0L) * logl(static_cast<long double>(y));
+    long double e = 256.0L * U * (fabsl(front) + fabsl(middle) + y) + 8.0L * U;
+    c->x0 = half ? 2.0 * y : y;
+    c->q = *q;
+    c->bound = *bound;
+    c->density = static_cast<double>(expl(front + middle - y));
+    c->density_error = e < 0.01L ? static_cast<double>(1.01L * e) + UNIT : -1.0;
+    c->k = shape - 1.0;
+    c->rate = half ? 0.5 : 1.0;
+    return true;
+}
+
 // What the first search inverts: the series, with its error bound and
 // density.
 struct Search {
@@ -460,10 +564,12 @@ struct Search {
     double big;       // L
     double logsum;    // the running log sums' error: at most n (L + ln(n + 1))
     double lgamma, lgamma_error;  // ln Gamma(df/2), for gamma_core
-    // The last bounds gamma_core gave on T, at exact_x, and the density
-    // there with a bound on its relative error: T near exact_x follows from
-    // them (exact_near).
-    mutable double exact_x, exact_q, exact_bound, exact_density, density_error;
+    // The last bounds on T from gamma_wide, carried to points near
+    // (exact_near); the same for the terms search_computed leaves out
+    // below, with the span of terms it last found.
+    mutable Carried exact, below;
+    mutable int span_first, span_end;
+    mutable double span_least, span_most;
 };
 
 double search_tail(double x, const void *arg)
@@ -516,68 +622,15 @@ double search_error(double x, const void *arg)
     return e;
 }
 
-double search_density(double x, const void *arg, double *bend);
-
-// T at x from the bounds kept at x0 = exact_x nearby: T(x) = T(x0) - I,
-// I the integral of the density f from x0 to x. With h = x - x0 and
-// k = df/2 - 1, ln f(x0 + s) = ln f(x0) + phi(s), phi(s) = k ln(1 + s/x0)
-// - s/2, which is concave: below its tangent b s (b = k/x0 - 1/2) and
-// above it less c = k h^2 / (2 m^2) over the interval, m the smaller of x
-// and x0. So I lies between f(x0) J and f(x0) e^-c J, J = (e^(bh) - 1)/b,
-// whichever the sign of h. False where that is no tighter than gamma_core.
+// T near the point its bounds were last kept at, and at x, kept there.
 bool exact_near(const Search *s, double x, double *q, double *bound)
 {
-    double x0 = s->exact_x;
-    if (!(s->density_error >= 0.0) || !(x > 0.0) || !(x0 > 0.0))
-        return false;
-    double h = x - x0;
-    double k = 0.5 * s->df - 1.0;
-    double m = std::fmin(x, x0);
-    double b = k / x0 - 0.5;
-    double bh = b * h;
-    double j = bh == 0.0 ? h : std::expm1(bh) / b;
-    double c = k * (h / m) * (h / m) * 0.5;
-    double i1 = s->exact_density * j;
-    double i2 = i1 * std::exp(-c);
-    double mid = 0.5 * (i1 + i2);
-    // The density's own error, b's rounding (h b off by at most 3u of
-    // itself moves expm1 by 3u of e^(bh) h b), expm1, the division and the
-    // products: 16 u of I covers what is rounded beyond the density.
-    double spread = 0.5 * std::fabs(i1 - i2) +
-                    std::fabs(i1) * (s->density_error + 16.0 * UNIT * (1.0 + std::fabs(bh)) *
-                                                           std::exp(std::fabs(bh)));
-    if (!(spread < 0.25 * s->exact_bound))
-        return false;
-    *q = s->exact_q - mid;
-    *bound = s->exact_bound + spread * 1.01 + 2.0 * UNIT * (s->exact_q + std::fabs(mid));
-    return true;
+    return carry(s->exact, x, q, bound);
 }
 
-// T's bounds at x from gamma_core, kept with the density there for
-// exact_near.
 bool exact_keep(const Search *s, double x, double *q, double *bound)
 {
-    double b;
-    double v = gamma_core(0.5 * s->df, 0.5 * x, s->lgamma, s->lgamma_error, &b);
-    if (!(b >= 0.0))
-        return false;
-    // Room for the rounding of the two bounds themselves.
-    *q = v;
-    *bound = b * 1.01 + 4.0 * UNIT * v;
-    double bend;
-    s->exact_x = x;
-    s->exact_q = *q;
-    s->exact_bound = *bound;
-    s->exact_density = search_density(x, s, &bend);
-    // Its exponent's parts are each off by at most 8 u of themselves (the
-    // logarithms taken as good to 4), ln Gamma by lgamma_error, and the
-    // sums round by u of the parts: within 16 u of their sizes in all;
-    // exp adds 4 u.
-    double k = 0.5 * s->df - 1.0;
-    double e = 16.0 * UNIT * (std::fabs(s->logfront) + std::fabs(k * std::log(x)) + x) +
-               s->lgamma_error;
-    s->density_error = e < 0.01 ? 1.01 * e + 4.0 * UNIT : -1.0;
-    return true;
+    return keep_wide(&s->exact, 0.5 * s->df, 0.5 * x, true, q, bound);
 }
 
 // Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
@@ -636,6 +689,33 @@ double rounding_error(const LogForm &f, double top)
     return 1.01 * (top * off + u * c * top + u * std::fmax(c * top, f.a) + 21.0 * u);
 }
 
+// Computed exponents at or above this are those of terms whose exact
+// exponent is above -BIGX by more than the computed one's error.
+const double SURE = -BIGX + 2.0 * LOG_EXPONENT_ERROR;
+
+// Whether the series at f adds the same terms as at the last point
+// search_computed found them for, k1 <= k < k2: those two and the next
+// ones in are added (as below), and the ones just outside are not, with
+// room, where the exact exponent rises up to k1 - 1 and falls from k2 on;
+// so do all the terms further out.
+bool span_again(const Search *s, const LogForm &f, int n, int *first, int *end)
+{
+    int k1 = s->span_first, k2 = s->span_end;
+    if (k1 < 0 || k2 > n || k2 - k1 < 4)
+        return false;
+    const double out = -BIGX - 2.0 * LOG_EXPONENT_ERROR;
+    if (!(expo(f, k1) >= -BIGX) || !(expo(f, k1 + 1) >= SURE) || !(expo(f, k2 - 1) >= -BIGX) ||
+        !(expo(f, k2 - 2) >= SURE))
+        return false;
+    if (k1 > 0 && !(f.z0 + (k1 - 1) < f.a - 1.0 && expo(f, k1 - 1) < out))
+        return false;
+    if (k2 < n && !(f.z0 + k2 > f.a + 1.0 && expo(f, k2) < out))
+        return false;
+    *first = k1;
+    *end = k2;
+    return true;
+}
+
 // Bounds on series_prob(x) itself in the log form, far narrower than the
 // exact tail's distance from it, which the terms dropped below e^-20 set.
 // The terms the series adds, k1 <= k < k2, are found from their computed
@@ -669,14 +749,25 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     double z0 = even ? 1.0 : 0.5;
     LogForm f = {e, a, std::log(a), z0};
     int k1, k2;
-    log_span(f, n, &k1, &k2);
-    while (k1 < k2 && expo(f, k1) < -BIGX)
-        k1++;
-    while (k2 > k1 && expo(f, k2 - 1) < -BIGX)
-        k2--;
-    const double sure = -BIGX + 2.0 * LOG_EXPONENT_ERROR;
-    if (k2 - k1 < 4 || !(expo(f, k1 + 1) >= sure) || !(expo(f, k2 - 2) >= sure))
-        return false;
+    if (!span_again(s, f, n, &k1, &k2)) {
+        log_span(f, n, &k1, &k2);
+        while (k1 < k2 && expo(f, k1) < -BIGX)
+            k1++;
+        while (k2 > k1 && expo(f, k2 - 1) < -BIGX)
+            k2--;
+        if (k2 - k1 < 4 || !(expo(f, k1 + 1) >= SURE) || !(expo(f, k2 - 2) >= SURE))
+            return false;
+        if (k1 != s->span_first)
+            s->below.density_error = -1.0;
+        s->span_first = k1;
+        s->span_end = k2;
+        if (static_cast<int>(Logshift[even ? 0 : 1].size()) >= n) {
+            shift_range(even, k1, k2, &s->span_least, &s->span_most);
+        } else {
+            s->span_least = -s->logsum;
+            s->span_most = s->logsum;
+        }
+    }
 
     const double u = UNIT;
     double hi, hi_bound, lo, lo_bound;
@@ -684,20 +775,16 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
         if (!exact_near(s, x, &hi, &hi_bound) && !exact_keep(s, x, &hi, &hi_bound))
             return false;
     } else {
-        double shape = z0 + k2, lg = s->lgamma, lg_error = s->lgamma_error;
-        if (k2 != n)
-            lg = lgamma_bounded(shape, &lg_error);
+        double shape = z0 + k2, lg_error;
+        double lg = lgamma_bounded(shape, &lg_error);
         hi = gamma_core(shape, a, lg, lg_error, &hi_bound);
         if (!(hi_bound >= 0.0))
             return false;
         hi_bound = hi_bound * 1.01 + 4.0 * u * hi;
     }
-    double shape = z0 + k1, lg_error;
-    double lg = lgamma_bounded(shape, &lg_error);
-    lo = gamma_core(shape, a, lg, lg_error, &lo_bound);
-    if (!(lo_bound >= 0.0))
+    if (!carry(s->below, x, &lo, &lo_bound) &&
+        !keep_wide(&s->below, z0 + k1, a, true, &lo, &lo_bound))
         return false;
-    lo_bound = lo_bound * 1.01 + 4.0 * u * lo;
     double room = 4.0 * u * (hi + lo + hi_bound + lo_bound);
     double least = std::fmax((hi - hi_bound) - (lo + lo_bound) - room, 0.0);
     double most = (hi + hi_bound) - (lo - lo_bound) + room;
@@ -706,14 +793,8 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     // error g, plus the rounding r: e^(-g + r) lies between 1 + d and
     // 1 + d' + d'^2 for d = -gmax - r, d' = -gmin + r (|d'| < 1); exp adds
     // its 4 u, and these factors' own rounding is covered by 10 u.
-    double r = rounding_error(f, z0 + (k2 - 1)), gmin, gmax;
-    if (static_cast<int>(Logshift[even ? 0 : 1].size()) >= n) {
-        shift_range(even, k1, k2, &gmin, &gmax);
-    } else {
-        gmin = -s->logsum;
-        gmax = s->logsum;
-    }
-    double d = -gmax - r, dd = -gmin + r;
+    double r = rounding_error(f, z0 + (k2 - 1));
+    double d = -s->span_most - r, dd = -s->span_least + r;
     if (!(std::fabs(d) < 1e-3) || !(std::fabs(dd) < 1e-3))
         return false;
     double low = (1.0 + d) * (1.0 - 10.0 * u);
@@ -737,8 +818,9 @@ double search_density(double x, const void *arg, double *bend)
 void search_start(Search *s, Replay *r, int df)
 {
     s->df = df;
-    s->exact_x = NAN;
-    s->density_error = -1.0;
+    s->exact.density_error = -1.0;
+    s->below.density_error = -1.0;
+    s->span_first = -1;
     s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
     s->terms = n;
@@ -863,13 +945,15 @@ double chisq_series_error(double x, int df)
     return search_error(x, &s);
 }
 
-bool chisq_series_bounds(double x, int df, double *lower, double *upper)
+bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upper)
 {
     if (df < 1 || df > REPLAY_DFMAX)
         return false;
     Search s;
     Replay r;
     search_start(&s, &r, df);
+    if (!std::isnan(x0))
+        search_computed(x0, &s, lower, upper);
     return search_computed(x, &s, lower, upper);
 }
 

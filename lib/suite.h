@@ -328,8 +328,10 @@ double chisq_series(double x, int df);
 double chisq_series_error(double x, int df);
 // Bounds on chisq_series(x, df) itself, from the terms it adds and a bound
 // on their rounding, where the replay asks for them (the log form from 400
-// degrees of freedom); false elsewhere.
-bool chisq_series_bounds(double x, int df, double *lower, double *upper);
+// degrees of freedom); false elsewhere. They are asked at x0 first (unless
+// it is NaN), as a search asks at several points, so that x may take what
+// was found there.
+bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upper);
 double chisq_series_literal(double x, int df);
 // The exact tail Q(df/2, x/2) by the incomplete gamma function, and a bound
 // on its error worked out from what it rounds; false where that bound is

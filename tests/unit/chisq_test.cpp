@@ -131,7 +131,8 @@ TEST(ChisqCrit, InvertsChisqProb)
 
 // The bounds the search takes on the computed series itself must hold the
 // series' own double, at points around critical values (where the search
-// asks) and further out, where terms join or leave the sum.
+// asks) and further out, where terms join or leave the sum: asked afresh,
+// and after a point nearby, whose terms and tails they then start from.
 TEST(ChisqSeries, BoundsHoldTheComputedSeries)
 {
     double used = 0.0;
@@ -139,10 +140,11 @@ TEST(ChisqSeries, BoundsHoldTheComputedSeries)
     for (int df : {400, 401, 1000, 4097, 16000, 16001, 32766, 32767}) {
         for (int k = 1; k < 32768; k += 331) {
             double v = chisq_crit(k / 32768.0, df);
-            for (double step : {-3.0, -0.1, -1e-3, -1e-5, -1e-7, 0.0, 1e-7, 1e-5, 1e-3, 0.1, 3.0}) {
+            for (double step : {-3.0, -0.1, -1e-3, -1e-5, -1e-7, 0.0, 1e-7, 1e-5, 1e-3, 0.1, 3.0})
+            for (double from : {static_cast<double>(NAN), v, v - step}) {
                 double x = v + step, lower, upper;
                 points++;
-                if (!chisq_series_bounds(x, df, &lower, &upper))
+                if (!chisq_series_bounds(from, x, df, &lower, &upper))
                     continue;
                 bounded++;
                 double s = chisq_series(x, df);
