@@ -464,8 +464,10 @@ double search(double p, int df, double (*prob)(double, int), double width)
 }
 
 // From here on the series' root phase and brackets come from the bounds
-// of gamma_core: below, the series is about as cheap.
-const int EXACT_MIN_DF = 400;
+// of the incomplete gamma function, and its close midpoints from the
+// bounds on the computed series: below, the series is about as cheap
+// (measured in instructions over samples at 35 to 49 degrees of freedom).
+const int EXACT_MIN_DF = 40;
 
 // incomplete gamma's relative error is about 1e-11 at the largest a
 // (see gamma_upper), far below this.

@@ -327,7 +327,7 @@ double chisq_series(double x, int df);
 // A bound on how far chisq_series(x, df) strays from the exact tail.
 double chisq_series_error(double x, int df);
 // Bounds on chisq_series(x, df) itself, from the terms it adds and a bound
-// on their rounding, where the replay asks for them (the log form from 400
+// on their rounding, where the replay asks for them (the log form from 40
 // degrees of freedom); false elsewhere. They are asked at x0 first (unless
 // it is NaN), as a search asks at several points, so that x may take what
 // was found there.

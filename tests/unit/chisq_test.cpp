@@ -137,7 +137,7 @@ TEST(ChisqSeries, BoundsHoldTheComputedSeries)
 {
     double used = 0.0;
     int points = 0, bounded = 0;
-    for (int df : {400, 401, 1000, 4097, 16000, 16001, 32766, 32767}) {
+    for (int df : {40, 41, 60, 121, 399, 400, 401, 1000, 4097, 16000, 16001, 32766, 32767}) {
         for (int k = 1; k < 32768; k += 331) {
             double v = chisq_crit(k / 32768.0, df);
             for (double step : {-3.0, -0.1, -1e-3, -1e-5, -1e-7, 0.0, 1e-7, 1e-5, 1e-3, 0.1, 3.0})
