@@ -45,7 +45,8 @@ SMALL_P = ("0.1e-14", "0.1e-99", "0.1e-299", "0.5e-323")
 def requests(quick):
     """(label, argv after the program) of every request swept."""
     out = []
-    for words in (["x", "32767"], ["x", "16000"], ["x", "4097"], ["x", "1000"], ["t", "32767"],
+    for words in (["x", "32767"], ["x", "16000"], ["x", "4097"], ["x", "1000"], ["x", "399"],
+                  ["x", "100"], ["x", "39"], ["t", "32767"],
                   ["t", "4097"], ["f", "32767", "32767"], ["f", "32767", "2"], ["f", "1", "32767"]):
         out.append(["-s", SEED, "r"] + words + [N])
     for df1 in (F1_QUICK if quick else F1_GRID):
