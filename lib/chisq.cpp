@@ -469,10 +469,6 @@ double search(double p, int df, double (*prob)(double, int), double width)
 // (measured in instructions over samples at 35 to 49 degrees of freedom).
 const int EXACT_MIN_DF = 40;
 
-// incomplete gamma's relative error is about 1e-11 at the largest a
-// (see gamma_upper), far below this.
-const double GAMMA_SLACK = 2e-9;
-
 // ln Gamma(v) for gamma_core's bounds, from lgammal rounded once, and a
 // bound on its error: half a unit in the last place of the double, and
 // lgammal taken as good to 64 units of its own (a 2^-57 share of that).
@@ -566,6 +562,8 @@ struct Search {
     double big;       // L
     double logsum;    // the running log sums' error: at most n (L + ln(n + 1))
     double lgamma, lgamma_error;  // ln Gamma(df/2), for gamma_core
+    // lgamma's own double for df/2, as exact_prob takes it, and its error.
+    double lgamma_std, lgamma_std_error;
     // The last bounds on T from gamma_wide, carried to points near
     // (exact_near); the same for the terms search_computed leaves out
     // below, with the span of terms it last found.
@@ -837,6 +835,11 @@ void search_start(Search *s, Replay *r, int df)
     else
         s->logsum = n * (s->big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
     replay_start(r, search_tail, search_error, search_density, s);
+    s->lgamma_std = std::lgamma(0.5 * df);
+    long double exact = lgammal(0.5L * df);
+    s->lgamma_std_error = static_cast<double>(fabsl(s->lgamma_std - exact) +
+                                              64.0L * LDBL_EPSILON * fabsl(exact)) *
+                          1.01;
     if (df >= EXACT_MIN_DF) {
         s->lgamma = lgamma_bounded(0.5 * df, &s->lgamma_error);
         r->exact = search_exact;
@@ -863,24 +866,83 @@ double search_guess(double p, int df)
     return 2.0 * std::exp((std::log1p(-p) + std::lgamma(k + 1.0)) / k);
 }
 
+// A bound on exact_prob's distance from Q(a, y), a = df/2, y = x/2, found
+// before evaluating it: gamma_core's bound with what is known beforehand
+// in place of what the evaluation finds. lgamma's error is its distance
+// from lgammal (taken as good to 64 of its units); the power series stops
+// before GAMMA_MAXTERMS terms (at a <= 16383.5 and y < a + 1 the n-th term
+// is below e^(-(n - 1)(n - 2) / (2 (a + n))) of the first), and the terms
+// it leaves out are below 1e-16 (a + 2) of the sum (r / (1 - r) < a + 2);
+// the continued fraction takes fewer than GAMMA_MAXTERMS steps. So
+// exact_prob lies within rel Q + abs of Q: rel for the continued fraction
+// (y >= a + 1), whose bound is relative; abs for the sum, whose error is
+// absolute on the lower tail (at most 1). Where the prefactor is below
+// e^-700 both are within 1e-300 of 0 or 1.
+bool exact_prob_error(const Search *s, double x, double *rel, double *abs)
+{
+    const double u = UNIT;
+    double a = 0.5 * s->df, y = 0.5 * x;
+    if (!(y > 0.0) || !(a <= 16383.5))
+        return false;
+    double ly = std::log(y);
+    double t = a * ly;
+    double lg = s->lgamma_std;
+    if (!(t - y - lg > -700.0)) {
+        // The prefactor is below e^-700 (e^-699 with its error): the
+        // continued fraction, at most 1 here, makes the tail and its value
+        // both smaller; where y <= a the sum's ratios are at most
+        // y / (a + 1) <= a / (a + 1) and its first term is 1/a, so it is at
+        // most (a + 1) / a, below 3, and the tail and its value are both 1
+        // within that.
+        if (!(t - y - lg < -701.0) || !(y >= a + 1.0 || y <= a))
+            return false;
+        *rel = 0.0;
+        *abs = 1e-300;
+        return true;
+    }
+    double err = a * GAMMA_LIBM * u * std::fabs(ly) + u * std::fabs(t) +
+                 2.0 * u * (std::fabs(t) + y + std::fabs(lg)) + s->lgamma_std_error;
+    if (!(err < 0.001))
+        return false;
+    double err_pre = 1.01 * err + GAMMA_LIBM * u;
+    if (y < a + 1.0) {
+        double err_sum = 1.01 * (3.0 * GAMMA_MAXTERMS + 2.0) * u + 1.01 * GAMMA_RELERR * (a + 2.0);
+        *rel = 0.0;
+        *abs = 1.03 * (err_pre + err_sum + 2.0 * u) + 2.02 * u;
+    } else {
+        double err_fraction = GAMMA_STEP * u * (GAMMA_MAXTERMS + 1.0) + 2.0 * GAMMA_RELERR;
+        *rel = 1.02 * (err_pre + err_fraction + 2.0 * u);
+        *abs = 0.0;
+    }
+    return true;
+}
+
 // -1 where exact_prob(x) < p is proven, 1 where exact_prob(x) > p is, 0
 // where neither: from the bounds on T kept by the replay r, or T's own
-// bounds at x (where the search has them), with room for the incomplete
-// gamma function's own error.
+// bounds at x (where the search has them), with room for exact_prob's own
+// error there.
 int exact_proven(const Replay *r, double x, double p)
 {
-    double above = p * (1.0 + GAMMA_SLACK), below = p * (1.0 - GAMMA_SLACK);
+    double rel, abs;
+    if (!exact_prob_error(static_cast<const Search *>(r->arg), x, &rel, &abs))
+        return 0;
+    // exact_prob(x) is at least lower (1 - rel) - abs and at most upper
+    // (1 + rel) + abs for bounds lower <= T(x) <= upper; 2u for the
+    // rounding of these.
+    double room = 2.0 * UNIT * p;
+    auto above = [&](double lower) { return lower * (1.0 - rel) - abs > p + room; };
+    auto below = [&](double upper) { return upper * (1.0 + rel) + abs < p - room; };
     for (int i = 0; i < r->count; i++) {
-        if (r->x[i] >= x && r->lower[i] >= above)
+        if (r->x[i] >= x && above(r->lower[i]))
             return 1;
-        if (r->x[i] <= x && r->upper[i] <= below)
+        if (r->x[i] <= x && below(r->upper[i]))
             return -1;
     }
     double lower, upper;
     if (r->exact != nullptr && r->exact(x, r->arg, &lower, &upper)) {
-        if (lower >= above)
+        if (above(lower))
             return 1;
-        if (upper <= below)
+        if (below(upper))
             return -1;
     }
     return 0;
@@ -957,6 +1019,17 @@ bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upp
     if (!std::isnan(x0))
         search_computed(x0, &s, lower, upper);
     return search_computed(x, &s, lower, upper);
+}
+
+bool chisq_exact_bounded(double x, int df, double *tail, double *rel, double *abs)
+{
+    if (df < 1 || df > REPLAY_DFMAX)
+        return false;
+    Search s;
+    Replay r;
+    search_start(&s, &r, df);
+    *tail = exact_prob(x, df);
+    return exact_prob_error(&s, x, rel, abs);
 }
 
 bool chisq_tail_near(double x0, double x, int df, double *tail, double *bound)

@@ -337,6 +337,11 @@ double chisq_series_literal(double x, int df);
 // on its error worked out from what it rounds; false where that bound is
 // not derived.
 bool chisq_tail_bounded(double x, int df, double *tail, double *bound);
+// The exact tail as the searches take it for their check (the incomplete
+// gamma function with lgamma's ln Gamma), and the bound on its distance
+// from the exact tail known before evaluating it: within rel of the tail
+// plus abs; false where that bound is not derived.
+bool chisq_exact_bounded(double x, int df, double *tail, double *rel, double *abs);
 // The same bounds at x carried from those at x0 by the density, as the
 // search takes them near a point it has; false where that form is no
 // tighter than the incomplete gamma function's at x.

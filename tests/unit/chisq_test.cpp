@@ -158,3 +158,24 @@ TEST(ChisqSeries, BoundsHoldTheComputedSeries)
     EXPECT_GT(bounded, points * 9 / 10);
     std::printf("largest share of the computed series' bounds used: %.3g\n", used);
 }
+
+// Far from the centre the check's tail is 0 or 1 to within 1e-300, and its
+// bound says so without evaluating.
+TEST(ChisqCheck, FarTailsAreBoundedWithoutEvaluating)
+{
+    struct Case {
+        int df;
+        double x, want;
+    } cases[] = {
+        {40, 2000.0, 0.0},       {1000, 4000.0, 0.0},     {32767, 45000.0, 0.0},
+        {32767, 99999.0, 0.0},   {1000, 60.0, 1.0},       {32767, 18796.0, 1.0},
+        {32767, 1.0, 1.0},
+    };
+    for (const Case &c : cases) {
+        double tail, rel, abs;
+        ASSERT_TRUE(chisq_exact_bounded(c.x, c.df, &tail, &rel, &abs)) << c.df << " " << c.x;
+        EXPECT_EQ(rel, 0.0) << c.df << " " << c.x;
+        EXPECT_LE(abs, 1e-300) << c.df << " " << c.x;
+        EXPECT_LE(std::fabs(tail - c.want), 1e-300) << c.df << " " << c.x;
+    }
+}

@@ -207,6 +207,32 @@ TEST(TailsReference, IncompleteGammaBoundHolds)
     std::printf("largest share of the incomplete gamma bound used: %.3g\n", used);
 }
 
+// The exact tail as the chi-square search checks its answers with, within
+// the bound known before evaluating it.
+TEST(TailsReference, ChisqCheckBoundHolds)
+{
+    double used = 0.0;
+    int rows = 0;
+    for (const Row &r : read_table()) {
+        if (r.func != 'p' || r.dist != 'x')
+            continue;
+        double tail, rel, abs;
+        ASSERT_TRUE(chisq_exact_bounded(r.given, r.df1, &tail, &rel, &abs)) << r.text;
+        long double x = r.given_wide, k = 0.5L * r.df1;
+        long double density = std::exp((k - 1.0L) * std::log(x) - 0.5L * x - k * std::log(2.0L) -
+                                       std::lgamma(k));
+        long double at = r.exact_wide - density * (static_cast<long double>(r.given) - x);
+        long double slack = 1e-19L * r.exact_wide + density * x * 0x1p-61L;
+        long double bound = rel * at + abs;
+        long double off = std::fabs(tail - at);
+        EXPECT_LE(off, bound + slack) << r.text;
+        used = std::fmax(used, static_cast<double>((off - slack) / bound));
+        rows++;
+    }
+    EXPECT_GT(rows, 100);
+    std::printf("largest share of the check's incomplete gamma bound used: %.3g\n", used);
+}
+
 // The same bounds carried to x from a point x0 nearby by the density, as
 // the chi-square search takes them, against the same exact tails.
 TEST(TailsReference, IncompleteGammaNearBoundHolds)
