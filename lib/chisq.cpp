@@ -5,6 +5,8 @@
 // inverts it by bisection.
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -562,8 +564,9 @@ struct Search {
     double big;       // L
     double logsum;    // the running log sums' error: at most n (L + ln(n + 1))
     double lgamma, lgamma_error;  // ln Gamma(df/2), for gamma_core
-    // lgamma's own double for df/2, as exact_prob takes it, and its error.
-    double lgamma_std, lgamma_std_error;
+    // lgamma's own double for df/2, as exact_prob takes it, and its error,
+    // found when first asked for (negative before).
+    mutable double lgamma_std, lgamma_std_error;
     // The last bounds on T from gamma_wide, carried to points near
     // (exact_near); the same for the terms search_computed leaves out
     // below, with the span of terms it last found.
@@ -835,11 +838,7 @@ void search_start(Search *s, Replay *r, int df)
     else
         s->logsum = n * (s->big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
     replay_start(r, search_tail, search_error, search_density, s);
-    s->lgamma_std = std::lgamma(0.5 * df);
-    long double exact = lgammal(0.5L * df);
-    s->lgamma_std_error = static_cast<double>(fabsl(s->lgamma_std - exact) +
-                                              64.0L * LDBL_EPSILON * fabsl(exact)) *
-                          1.01;
+    s->lgamma_std_error = -1.0;
     if (df >= EXACT_MIN_DF) {
         s->lgamma = lgamma_bounded(0.5 * df, &s->lgamma_error);
         r->exact = search_exact;
@@ -866,83 +865,111 @@ double search_guess(double p, int df)
     return 2.0 * std::exp((std::log1p(-p) + std::lgamma(k + 1.0)) / k);
 }
 
+// ilogb(v) for a positive finite v, from its bits where it is normal.
+int exponent_of(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int e = static_cast<int>((bits >> 52) & 0x7ff);
+    return e != 0 ? e - 1023 : std::ilogb(v);
+}
+
 // A bound on exact_prob's distance from Q(a, y), a = df/2, y = x/2, found
 // before evaluating it: gamma_core's bound with what is known beforehand
-// in place of what the evaluation finds. lgamma's error is its distance
-// from lgammal (taken as good to 64 of its units); the power series stops
+// in place of what the evaluation finds. |ln y| is bounded from y's
+// exponent (no logarithm taken), lgamma's error is its distance from
+// lgammal (taken as good to 64 of its units); the power series stops
 // before GAMMA_MAXTERMS terms (at a <= 16383.5 and y < a + 1 the n-th term
 // is below e^(-(n - 1)(n - 2) / (2 (a + n))) of the first), and the terms
 // it leaves out are below 1e-16 (a + 2) of the sum (r / (1 - r) < a + 2);
 // the continued fraction takes fewer than GAMMA_MAXTERMS steps. So
 // exact_prob lies within rel Q + abs of Q: rel for the continued fraction
 // (y >= a + 1), whose bound is relative; abs for the sum, whose error is
-// absolute on the lower tail (at most 1). Where the prefactor is below
-// e^-700 both are within 1e-300 of 0 or 1.
-bool exact_prob_error(const Search *s, double x, double *rel, double *abs)
+// absolute on the lower tail (at most 1). That bound needs a prefactor
+// above e^-707 (a normal double with its error); below e^-701 the tail and
+// its value both lie within 1e-300 of 0 (the continued fraction, at most 1
+// here, makes both smaller) or, where y <= a, of 1 (the sum's ratios are
+// at most a / (a + 1) and its first term 1/a, so it is below 3). Between
+// a and a + 1 the prefactor is about 1/sqrt(2 pi a), far above either.
+// So 1e-300 more covers every y.
+//
+// Unless fine, ln Gamma(a) is bounded without evaluating it (Gamma(a) <=
+// a^a from a = 1, and |ln Gamma| < 0.6 below), and lgamma taken as good to
+// 32 units of that: a wider bound, asked first because it is cheaper.
+bool exact_prob_error(const Search *s, double x, bool fine, double *rel, double *abs)
 {
     const double u = UNIT;
     double a = 0.5 * s->df, y = 0.5 * x;
-    if (!(y > 0.0) || !(a <= 16383.5))
+    if (!(y > 0.0) || !(y < HUGE_VAL) || !(a <= 16383.5))
         return false;
-    double ly = std::log(y);
-    double t = a * ly;
-    double lg = s->lgamma_std;
-    if (!(t - y - lg > -700.0)) {
-        // The prefactor is below e^-700 (e^-699 with its error): the
-        // continued fraction, at most 1 here, makes the tail and its value
-        // both smaller; where y <= a the sum's ratios are at most
-        // y / (a + 1) <= a / (a + 1) and its first term is 1/a, so it is at
-        // most (a + 1) / a, below 3, and the tail and its value are both 1
-        // within that.
-        if (!(t - y - lg < -701.0) || !(y >= a + 1.0 || y <= a))
-            return false;
-        *rel = 0.0;
-        *abs = 1e-300;
-        return true;
+    // ln 2 rounded up, so that these are at least |ln y| and |ln a|.
+    const double LN2 = 0.6931471805599454;
+    int e = exponent_of(y);
+    double ly = (e >= 0 ? e + 1.0 : -e) * LN2;
+    double lg, lg_error;
+    if (fine) {
+        if (s->lgamma_std_error < 0.0) {
+            s->lgamma_std = std::lgamma(a);
+            long double exact = lgammal(static_cast<long double>(a));
+            s->lgamma_std_error = static_cast<double>(fabsl(s->lgamma_std - exact) +
+                                                      64.0L * LDBL_EPSILON * fabsl(exact)) *
+                                  1.01;
+        }
+        lg = std::fabs(s->lgamma_std);
+        lg_error = s->lgamma_std_error;
+    } else {
+        lg = std::fmax(a * (exponent_of(a) + 1.0) * LN2, 0.6);
+        lg_error = 32.0 * u * lg;
     }
-    double err = a * GAMMA_LIBM * u * std::fabs(ly) + u * std::fabs(t) +
-                 2.0 * u * (std::fabs(t) + y + std::fabs(lg)) + s->lgamma_std_error;
+    double t = a * ly;
+    double err = a * GAMMA_LIBM * u * ly + u * t + 2.0 * u * (t + y + lg) + lg_error;
     if (!(err < 0.001))
         return false;
     double err_pre = 1.01 * err + GAMMA_LIBM * u;
     if (y < a + 1.0) {
         double err_sum = 1.01 * (3.0 * GAMMA_MAXTERMS + 2.0) * u + 1.01 * GAMMA_RELERR * (a + 2.0);
         *rel = 0.0;
-        *abs = 1.03 * (err_pre + err_sum + 2.0 * u) + 2.02 * u;
+        *abs = 1.03 * (err_pre + err_sum + 2.0 * u) + 2.02 * u + 1e-300;
     } else {
         double err_fraction = GAMMA_STEP * u * (GAMMA_MAXTERMS + 1.0) + 2.0 * GAMMA_RELERR;
         *rel = 1.02 * (err_pre + err_fraction + 2.0 * u);
-        *abs = 0.0;
+        *abs = 1e-300;
     }
     return true;
 }
 
 // -1 where exact_prob(x) < p is proven, 1 where exact_prob(x) > p is, 0
-// where neither: from the bounds on T kept by the replay r, or T's own
-// bounds at x (where the search has them), with room for exact_prob's own
-// error there.
+// where neither: from the bounds on T kept by the replay r (T falls, so a
+// point above x bounds T(x) below and one under x above), then T's own
+// bounds at x where the search has them. exact_prob(x) is at least
+// lower (1 - rel) - abs and at most upper (1 + rel) + abs for bounds
+// lower <= T(x) <= upper, with 2u of p for the rounding of these. The
+// cheaper bound on exact_prob's error is tried first.
 int exact_proven(const Replay *r, double x, double p)
 {
-    double rel, abs;
-    if (!exact_prob_error(static_cast<const Search *>(r->arg), x, &rel, &abs))
-        return 0;
-    // exact_prob(x) is at least lower (1 - rel) - abs and at most upper
-    // (1 + rel) + abs for bounds lower <= T(x) <= upper; 2u for the
-    // rounding of these.
+    const Search *s = static_cast<const Search *>(r->arg);
     double room = 2.0 * UNIT * p;
-    auto above = [&](double lower) { return lower * (1.0 - rel) - abs > p + room; };
-    auto below = [&](double upper) { return upper * (1.0 + rel) + abs < p - room; };
-    for (int i = 0; i < r->count; i++) {
-        if (r->x[i] >= x && above(r->lower[i]))
+    bool have = false;
+    double lower = 0.0, upper = 0.0;
+    for (bool fine : {false, true}) {
+        double rel, abs;
+        if (!exact_prob_error(s, x, fine, &rel, &abs))
+            return 0;
+        double above = (p + room + abs) / (1.0 - rel), below = (p - room - abs) / (1.0 + rel);
+        // Room for the rounding of above and below themselves.
+        above *= 1.0 + 4.0 * UNIT;
+        below *= 1.0 - 4.0 * UNIT;
+        for (int i = 0; i < r->count; i++) {
+            if (r->x[i] >= x && r->lower[i] > above)
+                return 1;
+            if (r->x[i] <= x && r->upper[i] < below)
+                return -1;
+        }
+        if (!have && r->exact != nullptr)
+            have = r->exact(x, r->arg, &lower, &upper);
+        if (have && lower > above)
             return 1;
-        if (r->x[i] <= x && below(r->upper[i]))
-            return -1;
-    }
-    double lower, upper;
-    if (r->exact != nullptr && r->exact(x, r->arg, &lower, &upper)) {
-        if (above(lower))
-            return 1;
-        if (below(upper))
+        if (have && upper < below)
             return -1;
     }
     return 0;
@@ -1029,7 +1056,7 @@ bool chisq_exact_bounded(double x, int df, double *tail, double *rel, double *ab
     Replay r;
     search_start(&s, &r, df);
     *tail = exact_prob(x, df);
-    return exact_prob_error(&s, x, rel, abs);
+    return exact_prob_error(&s, x, true, rel, abs);
 }
 
 bool chisq_tail_near(double x0, double x, int df, double *tail, double *bound)

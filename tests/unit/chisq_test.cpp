@@ -159,9 +159,9 @@ TEST(ChisqSeries, BoundsHoldTheComputedSeries)
     std::printf("largest share of the computed series' bounds used: %.3g\n", used);
 }
 
-// Far from the centre the check's tail is 0 or 1 to within 1e-300, and its
-// bound says so without evaluating.
-TEST(ChisqCheck, FarTailsAreBoundedWithoutEvaluating)
+// Far from the centre the check's tail is 0 or 1 to within 1e-300, as its
+// bound allows there without evaluating.
+TEST(ChisqCheck, FarTailsWithinTheirBound)
 {
     struct Case {
         int df;
@@ -174,8 +174,7 @@ TEST(ChisqCheck, FarTailsAreBoundedWithoutEvaluating)
     for (const Case &c : cases) {
         double tail, rel, abs;
         ASSERT_TRUE(chisq_exact_bounded(c.x, c.df, &tail, &rel, &abs)) << c.df << " " << c.x;
-        EXPECT_EQ(rel, 0.0) << c.df << " " << c.x;
-        EXPECT_LE(abs, 1e-300) << c.df << " " << c.x;
+        EXPECT_LE(std::fabs(tail - c.want), rel * c.want + abs) << c.df << " " << c.x;
         EXPECT_LE(std::fabs(tail - c.want), 1e-300) << c.df << " " << c.x;
     }
 }
