@@ -1,7 +1,7 @@
 // The frame every program shares: its fixed name, the option scan, the
-// -V/-L/-O listings, the usage line, the terminal notice, fatal messages, the table advice line
-// of the rank tests, a normal end that treats lost output as a failure, and
-// the end of a run that has run out of memory.
+// -V/-L/-O listings, the usage line, the terminal notice, fatal messages,
+// the table advice line of the rank tests, a normal end that treats lost
+// output as a failure, and the end of a run that has run out of memory.
 #include "suite.h"
 
 #include <cctype>

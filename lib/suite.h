@@ -35,7 +35,7 @@ struct IntRange {
 // a row names only what differs: the range of an integer option; for a
 // flag, the value it stores (0 for one that turns a setting off, which
 // --help then shows as on unless the letter is given); and a flag that the
-// letter turns on as well, even when its own value is refused.
+// letter turns on as well, even when the value given with it is refused.
 struct OptionRow {
     int letter;
     const char *valuename;
