@@ -35,17 +35,7 @@ const char *const Usage = "[-s] [ncols]";
 // The column count is judged before a usage error or a listing is reported.
 void getoptions(int argc, char **argv)
 {
-    int errors = 0;
-    int c;
-    while ((c = getopt(argc, argv, "sLOV")) != -1) {
-        switch (c) {
-        case 's': Silent = 1; break;
-        default:
-            if (!standard_option(c))
-                errors++;   // getopt has already said why
-            break;
-        }
-    }
+    int errors = scan_options(Info, argc, argv);
     if (!errors)
         long_options(Info, Usage, argv);
     if (optind < argc) {

@@ -58,8 +58,9 @@ const OptionRow Options[] = {
     {'p', "", "print fivenum plots", FLAG_OPTION, &Doplot},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
     {'s', "splitter", "condition separator value", REAL_OPTION, &Splitter},
-    {'w', "width", "plot width", INT_OPTION, &Plotwidth},
-    {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates},
+    // Asking for a width asks for the plots, whatever the value.
+    {'w', "width", "plot width", INT_OPTION, &Plotwidth, {10, 100}, 1, &Doplot},
+    {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates, {}, 0},
 };
 const OperandRow Operands[] = {
     {"[names]", "condition names", "Cond-1 Cond-2 ..."},
@@ -82,31 +83,7 @@ const char *const HelpNotes =
 
 int getoptions(int argc, char **argv)
 {
-    int errors = 0;
-    int c;
-    while ((c = getopt(argc, argv, "eprs:w:yLOV")) != -1) {
-        switch (c) {
-        case 'e': Expform = 1; break;
-        case 'p': Doplot = 1; break;
-        case 'r': Doranks = 1; break;
-        case 's':
-            if (setreal(Argv0, c, optarg, &Splitter))
-                errors++;
-            break;
-        case 'w':
-            // Asking for a width asks for the plots, whatever the value.
-            Doplot = 1;
-            if (setint(Argv0, c, optarg, &Plotwidth, 10, 100))
-                errors++;
-            break;
-        case 'y': Yates = 0; break;
-        default:
-            if (!standard_option(c))
-                errors++;   // getopt has already said why
-            break;
-        }
-    }
-    if (errors)
+    if (scan_options(Info, argc, argv))
         usage_exit(Usage);
     long_options(Info, HelpUsage, argv, HelpNotes);
     printinfo(Info);

@@ -1,7 +1,7 @@
-// The frame every program shares: its fixed name, the -V/-L/-O listings,
-// the usage line, the terminal notice, fatal messages, the table advice line
-// of the rank tests, a normal end that treats lost output as a failure, and
-// the end of a run that has run out of memory.
+// The frame every program shares: its fixed name, the option scan, the
+// -V/-L/-O listings, the usage line, the terminal notice, fatal messages,
+// the table advice line of the rank tests, a normal end that treats lost
+// output as a failure, and the end of a run that has run out of memory.
 #include "suite.h"
 
 #include <cctype>
@@ -11,17 +11,13 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <string>
 #include <unistd.h>
 
 namespace suite {
 
 const char *Argv0 = "suite";
 int Lflag = 0, Oflag = 0, Vflag = 0;
-
-// The settings of the flags before any option was read, for --help: the
-// options before it may already have changed them.
-const int MAXHELPROWS = 32;
-static int Flag_default[MAXHELPROWS];
 
 // An allocation that fails where no caller has its own message for it ends
 // the run like any fatal error, not with an abort and a core dump.
@@ -42,9 +38,6 @@ void program_start(const ProgramInfo &info, char **argv)
 {
     Argv0 = info.argv0;
     argv[0] = const_cast<char *>(Argv0);
-    for (int i = 0; i < info.noptions && i < MAXHELPROWS; i++)
-        if (info.options[i].kind == FLAG_OPTION)
-            Flag_default[i] = *static_cast<const int *>(info.options[i].value);
     std::set_terminate(uncaught_exception);
 }
 
@@ -122,8 +115,8 @@ void long_options(const ProgramInfo &info, const char *usage, char **argv, const
         for (int i = 0; i < info.noptions; i++) {
             const OptionRow &o = info.options[i];
             printf("  -%c %-10s  %s", o.letter, o.valuename, o.desc);
-            // A flag that is on by default is one the option turns off.
-            if (o.kind == FLAG_OPTION && i < MAXHELPROWS && Flag_default[i])
+            // A flag its letter turns off is on unless the letter is given.
+            if (o.kind == FLAG_OPTION && o.set == 0)
                 printf(" (on unless -%c)", o.letter);
             putchar('\n');
         }
@@ -142,6 +135,59 @@ void long_options(const ProgramInfo &info, const char *usage, char **argv, const
         printf("See %s(1).\n", info.argv0);
         finish(0);
     }
+}
+
+static const OptionRow *row_of(const ProgramInfo &info, int letter)
+{
+    for (int i = 0; i < info.noptions; i++)
+        if (info.options[i].letter == letter)
+            return &info.options[i];
+    return nullptr;
+}
+
+// Stores one option's value; returns 1, having said why, if it is refused.
+static int apply_option(const OptionRow &o, const char *word)
+{
+    if (o.also)
+        *o.also = 1;
+    switch (o.kind) {
+    case FLAG_OPTION:
+        *static_cast<int *>(o.value) = o.set;
+        return 0;
+    case INT_OPTION:
+        return setint(Argv0, o.letter, word, static_cast<int *>(o.value), o.range.min,
+                      o.range.max) != 0;
+    case REAL_OPTION:
+        return setreal(Argv0, o.letter, word, static_cast<double *>(o.value)) != 0;
+    case CHAR_OPTION:
+        if (word[0] == '\0' || word[1] != '\0') {
+            fprintf(stderr, "%s: -%c option requires a single character\n", Argv0, o.letter);
+            return 1;
+        }
+        *static_cast<int *>(o.value) = static_cast<unsigned char>(word[0]);
+        return 0;
+    }
+    return 0;
+}
+
+int scan_options(const ProgramInfo &info, int argc, char **argv)
+{
+    std::string letters;
+    for (int i = 0; i < info.noptions; i++) {
+        letters += static_cast<char>(info.options[i].letter);
+        if (info.options[i].kind != FLAG_OPTION)
+            letters += ':';
+    }
+    letters += "LOV";
+    int errors = 0;
+    int c;
+    while ((c = getopt(argc, argv, letters.c_str())) != -1) {
+        if (const OptionRow *o = row_of(info, c))
+            errors += apply_option(*o, optarg);
+        else if (!standard_option(c))
+            errors++;   // getopt has already said why
+    }
+    return errors;
 }
 
 int standard_option(int c)

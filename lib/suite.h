@@ -3,6 +3,7 @@
 #ifndef SUITE_H
 #define SUITE_H
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,15 +22,29 @@ struct LimitRow {
 
 enum OptionKind { FLAG_OPTION, INT_OPTION, REAL_OPTION, CHAR_OPTION };
 
-// One row of the -O listing; `value` points at the program's own setting
-// (an int for flags and integer options, a double for real ones, an int
-// holding the character, or 0 for none, for character options).
+// The values an integer option accepts, both ends included.
+struct IntRange {
+    int min = INT_MIN;
+    int max = INT_MAX;
+};
+
+// One option letter: the -O listing, --help and the option scan all read
+// it. `value` points at the program's own setting (an int for flags and
+// integer options, a double for real ones, an int holding the character, or
+// 0 for none, for character options). The fields after it have defaults, so
+// a row names only what differs: the range of an integer option; for a
+// flag, the value it stores (0 for one that turns a setting off, which
+// --help then shows as on unless the letter is given); and a flag that the
+// letter turns on as well, even when the value given with it is refused.
 struct OptionRow {
     int letter;
     const char *valuename;
     const char *desc;
     OptionKind kind;
-    const void *value;
+    void *value;
+    IntRange range = {};
+    int set = 1;
+    int *also = nullptr;
 };
 
 struct OperandRow {
@@ -72,6 +87,12 @@ void printinfo(const ProgramInfo &info);
 // minus signs it ends the options.
 void long_options(const ProgramInfo &info, const char *usage, char **argv,
                   const char *notes = nullptr);
+// Reads the options of ARGV by the rows of INFO and the letters L, O and V,
+// each in turn: a flag stores its value, a value option its checked value,
+// and each refusal (an unknown letter, a missing or unfit value) is reported
+// on standard error as it is met, so the messages follow the arguments'
+// order. Returns the number of refusals; optind is then the first operand.
+int scan_options(const ProgramInfo &info, int argc, char **argv);
 // Sets Lflag, Oflag or Vflag for the letters L, O and V, which every
 // program's option string ends with; returns 0 for any other letter.
 int standard_option(int c);

@@ -48,13 +48,13 @@ LimitRow Limits[] = {
     {MAXLINE, "maximum number of characters in input lines"},
 };
 const OptionRow Options[] = {
-    {'c', "maxcases", "maximum number of input cases", INT_OPTION, &Maxcases},
+    {'c', "maxcases", "maximum number of input cases", INT_OPTION, &Maxcases, {1, MAXCASES}},
     {'e', "", "print p-values in exponent form", FLAG_OPTION, &Expform},
     {'H', "", "first input line holds condition names", FLAG_OPTION, &Header},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
-    {'s', "", "run comparative significance tests", FLAG_OPTION, &Dotests},
+    {'s', "", "run comparative significance tests", FLAG_OPTION, &Dotests, {}, 0},
     {'t', "char", "field separator (none: blanks)", CHAR_OPTION, &Separator},
-    {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates},
+    {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates, {}, 0},
 };
 const OperandRow Operands[] = {
     {"[names]", "condition names", "Cond-1 Cond-2 ..."},
@@ -78,34 +78,7 @@ const char *const HelpNotes =
 
 int getoptions(int argc, char **argv)
 {
-    int errors = 0;
-    int c;
-    while ((c = getopt(argc, argv, "c:eHrst:yLOV")) != -1) {
-        switch (c) {
-        case 'c':
-            if (setint(Argv0, 'c', optarg, &Maxcases, 1, MAXCASES))
-                errors++;
-            break;
-        case 'e': Expform = 1; break;
-        case 'H': Header = 1; break;
-        case 't':
-            if (optarg[0] == '\0' || optarg[1] != '\0') {
-                fprintf(stderr, "%s: -t option requires a single character\n", Argv0);
-                errors++;
-            } else {
-                Separator = static_cast<unsigned char>(optarg[0]);
-            }
-            break;
-        case 'r': Doranks = 1; break;
-        case 's': Dotests = 0; break;
-        case 'y': Yates = 0; break;
-        default:
-            if (!standard_option(c))
-                errors++;   // getopt has already said why
-            break;
-        }
-    }
-    if (errors)
+    if (scan_options(Info, argc, argv))
         usage_exit(Usage);
     long_options(Info, HelpUsage, argv, HelpNotes);
     Limits[1].value = Maxcases;

@@ -38,19 +38,7 @@ const char *const Usage = "[-ns] line-numbers";
 
 int getoptions(int argc, char **argv)
 {
-    int errors = 0;
-    int c;
-    while ((c = getopt(argc, argv, "nsLOV")) != -1) {
-        switch (c) {
-        case 'n': Numbering = 1; break;
-        case 's': Silent = 1; break;
-        default:
-            if (!standard_option(c))
-                errors++;   // getopt has already said why
-            break;
-        }
-    }
-    if (errors)
+    if (scan_options(Info, argc, argv))
         usage_exit(Usage);
     long_options(Info, Usage, argv);
     printinfo(Info);

@@ -39,7 +39,7 @@ const LimitRow Limits[] = {
 const OptionRow Options[] = {
     {'e', "", "print probabilities in exponent form", FLAG_OPTION, &Exponent},
     {'q', "", "use quick computational forms", FLAG_OPTION, &Quick},
-    {'s', "seed", "integer random number generator seed", INT_OPTION, &Seed},
+    {'s', "seed", "integer random number generator seed", INT_OPTION, &Seed, {1, MAXSHORT}},
     {'v', "", "verbose output format", FLAG_OPTION, &Verbose},
 };
 const OperandRow Operands[] = {
@@ -110,21 +110,7 @@ void print_usage(bool full)
 
 int getoptions(int argc, char **argv)
 {
-    int errors = 0;
-    int c;
-    while ((c = getopt(argc, argv, "eqs:vLOV")) != -1) {
-        switch (c) {
-        case 'e': Exponent = 1; break;
-        case 'q': Quick = 1; break;
-        case 's': errors += setint(Argv0, 's', optarg, &Seed, 1, MAXSHORT) != 0; break;
-        case 'v': Verbose = 1; break;
-        default:
-            if (!standard_option(c))
-                errors++;   // getopt has already said why
-            break;
-        }
-    }
-    if (errors) {
+    if (scan_options(Info, argc, argv)) {
         print_usage(true);
         exit(1);
     }

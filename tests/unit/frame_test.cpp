@@ -1,8 +1,10 @@
-// Tests of the program frame's listings: the table advice line and the -V,
-// -L and -O listings, their fixed order, formats and the exit after them.
+// Tests of the program frame: the option scan over a program's rows, the
+// table advice line and the -V, -L and -O listings, their fixed order,
+// formats and the exit after them.
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -242,6 +244,106 @@ TEST_F(Printinfo, NoFlagReturnsSilently)
     printinfo(Info);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A program whose rows use every column the scan reads: a flag that turns
+// a setting on, one that turns it off, an integer with a range that also
+// asks for plots, a real and a character option.
+int Plots, Ranks, Yates, Plotwidth, Sep;
+double Split;
+const OptionRow ScanOptions[] = {
+    {'p', "", "print plots", FLAG_OPTION, &Plots},
+    {'r', "", "print ranks", FLAG_OPTION, &Ranks},
+    {'y', "", "use Yates' correction", FLAG_OPTION, &Yates, {}, 0},
+    {'w', "width", "plot width", INT_OPTION, &Plotwidth, {10, 100}, 1, &Plots},
+    {'s', "splitter", "condition separator", REAL_OPTION, &Split},
+    {'t', "char", "field separator", CHAR_OPTION, &Sep},
+};
+const ProgramInfo ScanInfo = {
+    "demo", "Scan", "Program: demo", nullptr, 0, ScanOptions, count_of(ScanOptions), nullptr, 0,
+};
+
+struct ScanCase {
+    const char *what;
+    std::vector<std::string> args;
+    int errors;
+    const char *settings;   // as settings() writes them
+    int first;              // optind after the scan
+    const char *err;
+};
+
+std::string settings()
+{
+    char text[128];
+    snprintf(text, sizeof text, "p%d r%d y%d w%d s%g t%d%s%s%s", Plots, Ranks, Yates, Plotwidth,
+             Split, Sep, Lflag ? " L" : "", Oflag ? " O" : "", Vflag ? " V" : "");
+    return text;
+}
+
+TEST(ScanOptions, RowsDecideEachLetter)
+{
+    const char *const defaults = "p0 r0 y1 w60 s-1 t0";
+    const ScanCase cases[] = {
+        {"no options", {}, 0, defaults, 1, ""},
+        {"flags grouped, one turning off", {"-pry"}, 0, "p1 r1 y0 w60 s-1 t0", 2, ""},
+        {"a flag that turns off stays off", {"-y", "-y"}, 0, "p0 r0 y0 w60 s-1 t0", 3, ""},
+        {"lowest width", {"-w", "10"}, 0, "p1 r0 y1 w10 s-1 t0", 3, ""},
+        {"highest width", {"-w100"}, 0, "p1 r0 y1 w100 s-1 t0", 2, ""},
+        {"below the range: plots asked for all the same", {"-w", "9"}, 1,
+         "p1 r0 y1 w60 s-1 t0", 3, "demo: -w option value must be between 10 and 100\n"},
+        {"above the range", {"-w", "101"}, 1, "p1 r0 y1 w60 s-1 t0", 3,
+         "demo: -w option value must be between 10 and 100\n"},
+        {"width not an integer", {"-w", "2.5"}, 1, "p1 r0 y1 w60 s-1 t0", 3,
+         "demo: -w option requires an integer value\n"},
+        {"missing width asks for nothing", {"-w"}, 1, defaults, 2,
+         "demo: option requires an argument -- w\n"},
+        {"the last value counts", {"-w", "20", "-w", "30"}, 0, "p1 r0 y1 w30 s-1 t0", 5, ""},
+        {"a refused value keeps the one before", {"-w", "20", "-w", "5"}, 1,
+         "p1 r0 y1 w20 s-1 t0", 5, "demo: -w option value must be between 10 and 100\n"},
+        {"flag then value in one argument", {"-pw20"}, 0, "p1 r0 y1 w20 s-1 t0", 2, ""},
+        {"real value", {"-s", "2.5e1"}, 0, "p0 r0 y1 w60 s25 t0", 3, ""},
+        {"real refused", {"-s", "x"}, 1, defaults, 3, "demo: -s option requires a real value\n"},
+        {"character", {"-t", ","}, 0, "p0 r0 y1 w60 s-1 t44", 3, ""},
+        {"character above 127", {"-t", "\xe9"}, 0, "p0 r0 y1 w60 s-1 t233", 3, ""},
+        {"two characters", {"-t", "ab"}, 1, defaults, 3,
+         "demo: -t option requires a single character\n"},
+        {"no character", {"-t", ""}, 1, defaults, 3,
+         "demo: -t option requires a single character\n"},
+        {"the frame's own letters", {"-LOV"}, 0, "p0 r0 y1 w60 s-1 t0 L O V", 2, ""},
+        {"messages in argument order", {"-t", "ab", "-w", "5", "-q", "-s", "q", "-r"}, 4,
+         "p1 r1 y1 w60 s-1 t0", 9,
+         "demo: -t option requires a single character\n"
+         "demo: -w option value must be between 10 and 100\n"
+         "demo: illegal option -- q\n"
+         "demo: -s option requires a real value\n"},
+        {"two minus signs end the options", {"-p", "--", "-r"}, 0, "p1 r0 y1 w60 s-1 t0", 3, ""},
+        {"an operand ends the options", {"-p", "A", "-r"}, 0, "p1 r0 y1 w60 s-1 t0", 2, ""},
+    };
+    const char *argv0 = Argv0;
+    Argv0 = "demo";
+    for (const ScanCase &c : cases) {
+        Plots = Ranks = Sep = 0;
+        Yates = 1;
+        Plotwidth = 60;
+        Split = -1;
+        Lflag = Oflag = Vflag = 0;
+        std::vector<std::string> words = c.args;
+        words.insert(words.begin(), "demo");
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        getopt_reset();
+        testing::internal::CaptureStderr();
+        int errors = scan_options(ScanInfo, static_cast<int>(words.size()), argv.data());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err) << c.what;
+        EXPECT_EQ(errors, c.errors) << c.what;
+        EXPECT_EQ(settings(), c.settings) << c.what;
+        EXPECT_EQ(suite::optind, c.first) << c.what;
+    }
+    Lflag = Oflag = Vflag = 0;
+    Argv0 = argv0;
+    getopt_reset();
 }
 
 }  // namespace
