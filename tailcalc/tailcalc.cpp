@@ -68,30 +68,13 @@ const ProgramInfo Info = {
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 
-typedef int (*Handler)(const char *func, char **params, int n);
-
-int uniform_request(const char *func, char **params, int n);
-int normal_request(const char *func, char **params, int n);
-int binomial_request(const char *func, char **params, int n);
-int chisq_request(const char *func, char **params, int n);
-int t_request(const char *func, char **params, int n);
-int f_request(const char *func, char **params, int n);
-
 const char *const Functions = "rpcq";
-const char *const Distributions = "unztcxfb";
 
-Handler handler_of(int letter)
-{
-    switch (letter) {
-    case 'u': return uniform_request;
-    case 'n': case 'z': return normal_request;
-    case 'b': return binomial_request;
-    case 'c': case 'x': return chisq_request;
-    case 't': return t_request;
-    case 'f': return f_request;
-    }
-    return nullptr;
-}
+// The distributions are rows of one table, below their functions.
+struct Distribution;
+const Distribution *distribution_of(int letter);
+std::string distribution_names();
+int distribution_request(const Distribution &d, const char *func, char **params, int n);
 
 #define REQUEST_USAGE "function distribution [parameters] value"
 const char *const Usage = "[-qv] [-s seed] " REQUEST_USAGE;
@@ -138,23 +121,23 @@ int run_request(char **words, int n)
         return 1;
     lower_first(words[0]);
     lower_first(words[1]);
-    int func = words[0][0], dist = words[1][0];
-    if (in_set(func, Functions) && in_set(dist, Distributions)) {
+    int func = words[0][0];
+    const Distribution *d = distribution_of(words[1][0]);
+    if (in_set(func, Functions) && d) {
         if (func == 'r' && !Seeded) {
             random_init(Seed);
             Seeded = true;
         }
-        return handler_of(dist)(words[0], words + 2, n - 2);
+        return distribution_request(*d, words[0], words + 2, n - 2);
     }
     if (!in_set(func, Functions)) {
         fprintf(stderr, "%s: '%s' is not a legal function\n", Argv0, words[0]);
         fprintf(stderr, "\tSupported functions are: %s %s %s\n",
                 "probability", "critical-value", "random-sample");
     }
-    if (!in_set(dist, Distributions)) {
+    if (!d) {
         fprintf(stderr, "%s: '%s' is not a legal distribution\n", Argv0, words[1]);
-        fprintf(stderr, "\tSupported distributions are: %s %s %s %s %s %s\n",
-                "uniform", "normal-z", "binomial", "chi-square", "t", "F");
+        fprintf(stderr, "\tSupported distributions are:%s\n", distribution_names().c_str());
     }
     return 1;
 }
@@ -326,15 +309,14 @@ int get_prob(const char *word, double *out)
 }
 
 // A statistic: any number that converts to a finite double (1e999 does
-// not), at least `min` when the distribution has a lower bound.
-int get_stat(const char *word, const char *dist, bool bounded, double min, double max,
-             double *out)
+// not), within the distribution's range [low, high].
+int get_stat(const char *word, const char *dist, double low, double high, double *out)
 {
     double v = 0.0;
     bool ok = number(word) != NOT_NUMBER;
     if (ok) {
         v = number_value(word);
-        ok = std::isfinite(v) && (!bounded || (v >= min && v <= max));
+        ok = std::isfinite(v) && v >= low && v <= high;
     }
     if (!ok) {
         fprintf(stderr, "%s: '%s' is not a legal %s distribution value\n", Argv0, word, dist);
@@ -349,6 +331,44 @@ int get_sample_size(const char *word, int *out)
     return get_count(word, "random sample size", out);
 }
 
+// ---- what a distribution's row holds -----------------------------------------
+
+// The parameters of one request.
+struct Params {
+    int df[2];       // degrees of freedom, or the binomial's number of trials
+    int num, den;    // the binomial's success ratio, as typed (not reduced)
+    char head[64];   // with -v, what each answer line starts with; formed at the first
+};
+
+struct Memo;
+
+// How a verbose line shows the answer: a statistic on a real scale after the
+// degrees of freedom, or the binomial's success ratio and count of successes.
+enum Shape { REAL_STAT, SUCCESS_COUNT };
+
+// Everything a request needs to know of one distribution. A request names
+// it by a letter, then gives `nparams` words, of which the first `ndf` are
+// positive integers, then its value: a statistic, a probability or a
+// sample size.
+struct Distribution {
+    const char *letters;  // each of them selects it
+    const char *name;     // in verbose lines and messages
+    int nparams;
+    const char *params;   // the words' description when their number is wrong
+    int ndf;
+    const char *df_names[2];
+    double low, high;     // the range of a statistic
+    // The probability reported for a statistic, typed as `word`.
+    double (*tail)(double stat, const Params &a, const char *word);
+    // The statistic whose reported probability is p.
+    double (*critical)(double p, const Params &a);
+    // One random statistic; *prob receives the probability its line shows.
+    double (*draw)(const Distribution &d, const Params &a, Memo *memo, double *prob);
+    Shape shape;
+    // Answers once the integer parameters have been read into *a.
+    int (*request)(const Distribution &d, const char *func, Params *a, char **params);
+};
+
 // ---- output lines -----------------------------------------------------------
 
 // A number with six decimals and a newline: printf's "%.6f\n", byte for
@@ -362,37 +382,38 @@ void print_fixed(double v)
     putc_unlocked('\n', stdout);
 }
 
-// Every sample goes through these, so a long run of samples into a full disk
-// or a gone reader stops at the block that failed. With -e the probability
-// column is in exponent form, wide enough for a three-digit exponent so that
-// the columns stay aligned.
-
-void print_plain(const char *name, double stat, double prob)
+// A verbose line's start, the same on every line of a request: the name
+// and the parameters.
+void form_head(const Distribution &d, Params *a)
 {
-    if (Verbose)
-        printf(Exponent ? "%s %12.4f %13.6e\n" : "%s %12.4f %10.6f\n", name, stat, prob);
-    else
-        print_fixed(stat);
-    output_check();
+    size_t size = sizeof a->head;
+    int n = snprintf(a->head, size, "%s", d.name);
+    for (int i = 0; i < d.ndf; i++)
+        n += snprintf(a->head + n, size - n, " %3d", a->df[i]);
+    if (d.shape == SUCCESS_COUNT)
+        snprintf(a->head + n, size - n, "\t%d/%d", a->num, a->den);
 }
 
-void print_df(const char *name, int df, double stat, double prob)
+// One answer line: the statistic alone, or with -v the request's parameters,
+// the statistic and its probability. Every sample goes through here, so a
+// long run of samples into a full disk or a gone reader stops at the block
+// that failed. With -e the probability column is in exponent form, wide
+// enough for a three-digit exponent so that the columns stay aligned.
+void print_line(const Distribution &d, Params *a, double stat, double prob)
 {
-    if (Verbose)
-        printf(Exponent ? "%s %3d %12.4f %13.6e\n" : "%s %3d %12.4f %10.6f\n", name, df, stat,
-               prob);
-    else
+    if (Verbose) {
+        if (a->head[0] == '\0')
+            form_head(d, a);
+        if (d.shape == SUCCESS_COUNT)
+            printf(Exponent ? "%s\t%3d %13.6e\n" : "%s\t%3d %10.6f\n", a->head,
+                   static_cast<int>(stat), prob);
+        else
+            printf(Exponent ? "%s %12.4f %13.6e\n" : "%s %12.4f %10.6f\n", a->head, stat, prob);
+    } else if (d.shape == SUCCESS_COUNT) {
+        printf("%d\n", static_cast<int>(stat));
+    } else {
         print_fixed(stat);
-    output_check();
-}
-
-void print_df2(const char *name, int df1, int df2, double stat, double prob)
-{
-    if (Verbose)
-        printf(Exponent ? "%s %3d %3d %12.4f %13.6e\n" : "%s %3d %3d %12.4f %10.6f\n", name,
-               df1, df2, stat, prob);
-    else
-        print_fixed(stat);
+    }
     output_check();
 }
 
@@ -405,26 +426,10 @@ void print_prob(double prob)
         print_fixed(prob);
 }
 
-void answer_plain(const char *name, double stat, double prob)
+void print_answer(const Distribution &d, Params *a, double stat, double prob)
 {
     if (Verbose)
-        print_plain(name, stat, prob);
-    else
-        print_prob(prob);
-}
-
-void answer_df(const char *name, int df, double stat, double prob)
-{
-    if (Verbose)
-        print_df(name, df, stat, prob);
-    else
-        print_prob(prob);
-}
-
-void answer_df2(const char *name, int df1, int df2, double stat, double prob)
-{
-    if (Verbose)
-        print_df2(name, df1, df2, stat, prob);
+        print_line(d, a, stat, prob);
     else
         print_prob(prob);
 }
@@ -438,13 +443,17 @@ void answer_df2(const char *name, int df1, int df2, double stat, double prob)
 const int MEMO_FROM = 16;
 
 struct Memo {
+    int count;                 // draws the request asks for
+    bool started;              // memory has been asked for
     std::vector<double> crit;  // by generator result; NaN: not searched yet
 };
 
-// Without the memory for a memo every draw is searched, to the same answers.
-void memo_start(Memo *m, int count)
+// Taken at the first search, so that samples which never search take no
+// memory. Without it every draw is searched, to the same answers.
+void memo_start(Memo *m)
 {
-    if (count < MEMO_FROM)
+    m->started = true;
+    if (m->count < MEMO_FROM)
         return;
     try {
         m->crit.assign(static_cast<size_t>(Maxrand), NAN);
@@ -454,16 +463,57 @@ void memo_start(Memo *m, int count)
 }
 
 // The critical value of draw u, from the memo where it has been searched.
-template <class Crit>
-double memo_crit(Memo *m, double u, Crit crit)
+double memo_crit(Memo *m, double u, const Distribution &d, const Params &a)
 {
+    if (!m->started)
+        memo_start(m);
     // u is r / Maxrand (0.5 / Maxrand for r = 0), so this is exactly r.
     size_t k = static_cast<size_t>(u * Maxrand);
     if (k >= m->crit.size())
-        return crit(u);
+        return d.critical(u, a);
     if (std::isnan(m->crit[k]))
-        m->crit[k] = crit(u);
+        m->crit[k] = d.critical(u, a);
     return m->crit[k];
+}
+
+// A draw by inversion: the critical value of a uniform probability, which
+// is also the probability its line shows.
+double inverse_draw(const Distribution &d, const Params &a, Memo *memo, double *prob)
+{
+    double u = random_inner_uniform();
+    *prob = u;
+    return memo_crit(memo, u, d, a);
+}
+
+// ---- requests of the continuous distributions -----------------------------------
+
+int continuous_request(const Distribution &d, const char *func, Params *a, char **params)
+{
+    const char *value = params[d.nparams];
+    double stat, p;
+    int count;
+    switch (func[0]) {
+    case 'p':
+        if (get_stat(value, d.name, d.low, d.high, &stat))
+            return 1;
+        print_answer(d, a, stat, d.tail(stat, *a, value));
+        break;
+    case 'c': case 'q':
+        if (get_prob(value, &p))
+            return 1;
+        print_line(d, a, d.critical(p, *a), p);
+        break;
+    case 'r':
+        if (get_sample_size(value, &count))
+            return 1;
+        Memo memo = {count, false, {}};
+        for (int i = 0; i < count; i++) {
+            stat = d.draw(d, *a, &memo, &p);
+            print_line(d, a, stat, p);
+        }
+        break;
+    }
+    return 0;
 }
 
 // ---- uniform ----------------------------------------------------------------
@@ -512,38 +562,39 @@ double complement_of(const char *word)
 }
 
 // Uniform on [0, 1]; the probability reported is the upper tail 1 - x.
-int uniform_request(const char *func, char **params, int n)
+double uniform_tail(double x, const Params &, const char *word)
 {
-    const char *name = "uniform";
-    if (check_params(name, n, 0, "no parameters"))
-        return 1;
-    const char *value = params[n - 1];
-    double x, p;
-    int count;
-    switch (func[0]) {
-    case 'p':
-        if (get_stat(value, name, true, 0.0, 1.0, &x))
-            return 1;
-        answer_plain(name, x, Exponent ? complement_of(value) : 1.0 - x);
-        break;
-    case 'c': case 'q':
-        if (get_prob(value, &p))
-            return 1;
-        print_plain(name, 1.0 - p, p);
-        break;
-    case 'r':
-        if (get_sample_size(value, &count))
-            return 1;
-        for (int i = 0; i < count; i++) {
-            double u = random_uniform();
-            print_plain(name, 1.0 - u, u);
-        }
-        break;
-    }
-    return 0;
+    return Exponent ? complement_of(word) : 1.0 - x;
+}
+
+double uniform_critical(double p, const Params &)
+{
+    return 1.0 - p;
+}
+
+// A draw u shows itself as the probability of 1 - u; there is nothing to
+// search, so no memo.
+double uniform_draw(const Distribution &d, const Params &a, Memo *, double *prob)
+{
+    double u = random_uniform();
+    *prob = u;
+    return d.critical(u, a);
 }
 
 // ---- normal z ----------------------------------------------------------------
+
+// Standard normal; the probability reported is the lower tail P(Z < z).
+double normal_tail(double z, const Params &, const char *)
+{
+    // Seven digits need the exact tail: the polynomial of the centre holds
+    // about nine decimals.
+    return Exponent ? normal_prob_exact(z) : normal_prob(z);
+}
+
+double normal_critical(double p, const Params &)
+{
+    return normal_crit(p);
+}
 
 // The sum of 12 uniform draws less 6: roughly normal, in [-6, 6), and
 // cheaper than inverting the distribution.
@@ -555,166 +606,56 @@ double quick_normal()
     return z;
 }
 
-// Standard normal; the probability reported is the lower tail P(Z < z).
-int normal_request(const char *func, char **params, int n)
+// With -q the quick sum, whose probability is worked out only to be shown.
+double normal_draw(const Distribution &d, const Params &a, Memo *memo, double *prob)
 {
-    const char *name = "normal-z";
-    if (check_params(name, n, 0, "no parameters"))
-        return 1;
-    const char *value = params[n - 1];
-    double z, p;
-    int count;
-    switch (func[0]) {
-    case 'p':
-        if (get_stat(value, name, false, 0.0, 0.0, &z))
-            return 1;
-        // Seven digits need the exact tail: the polynomial of the centre
-        // holds about nine decimals.
-        answer_plain(name, z, Exponent ? normal_prob_exact(z) : normal_prob(z));
-        break;
-    case 'c': case 'q':
-        if (get_prob(value, &p))
-            return 1;
-        print_plain(name, normal_crit(p), p);
-        break;
-    case 'r':
-        if (get_sample_size(value, &count))
-            return 1;
-        Memo memo;
-        if (!Quick)
-            memo_start(&memo, count);
-        for (int i = 0; i < count; i++) {
-            if (Quick) {
-                z = quick_normal();
-                double tail = !Verbose ? 0.0 : Exponent ? normal_prob_exact(z) : normal_prob(z);
-                print_plain(name, z, tail);
-            } else {
-                double u = random_inner_uniform();
-                print_plain(name, memo_crit(&memo, u, normal_crit), u);
-            }
-        }
-        break;
-    }
-    return 0;
+    if (!Quick)
+        return inverse_draw(d, a, memo, prob);
+    double z = quick_normal();
+    *prob = Verbose ? d.tail(z, a, nullptr) : 0.0;
+    return z;
 }
 
 // ---- chi-square ------------------------------------------------------------------
 
 // The probability reported is the upper tail P(X >= x).
-int chisq_request(const char *func, char **params, int n)
+double chisq_tail(double x, const Params &a, const char *)
 {
-    const char *name = "chi-square";
-    if (check_params(name, n, 1, "degrees of freedom"))
-        return 1;
-    const char *value = params[n - 1];
-    int df, count;
-    if (get_count(params[0], "degrees of freedom", &df))
-        return 1;
-    double x, p;
-    switch (func[0]) {
-    case 'p':
-        if (get_stat(value, name, true, 0.0, HUGE_VAL, &x))
-            return 1;
-        answer_df(name, df, x, chisq_prob(x, df));
-        break;
-    case 'c': case 'q':
-        if (get_prob(value, &p))
-            return 1;
-        print_df(name, df, chisq_crit(p, df), p);
-        break;
-    case 'r':
-        if (get_sample_size(value, &count))
-            return 1;
-        Memo memo;
-        memo_start(&memo, count);
-        for (int i = 0; i < count; i++) {
-            double u = random_inner_uniform();
-            print_df(name, df, memo_crit(&memo, u, [df](double q) { return chisq_crit(q, df); }), u);
-        }
-        break;
-    }
-    return 0;
+    return chisq_prob(x, a.df[0]);
+}
+
+double chisq_critical(double p, const Params &a)
+{
+    return chisq_crit(p, a.df[0]);
 }
 
 // ---- t ---------------------------------------------------------------------------
 
 // The probability reported is two-tailed, P(|T| >= |t|): t squared is F with
 // 1 and df degrees of freedom. Critical values and samples are never negative.
-int t_request(const char *func, char **params, int n)
+double t_tails(double t, const Params &a, const char *)
 {
-    const char *name = "t";
-    if (check_params(name, n, 1, "degrees of freedom"))
-        return 1;
-    const char *value = params[n - 1];
-    int df, count;
-    if (get_count(params[0], "degrees of freedom", &df))
-        return 1;
-    double t, p;
-    switch (func[0]) {
-    case 'p':
-        if (get_stat(value, name, false, 0.0, 0.0, &t))
-            return 1;
-        // Seven digits need the incomplete beta function: the series holds
-        // about ten decimals, and t * t may overflow where the tail does not.
-        answer_df(name, df, t, Exponent ? t_prob_exact(t, df) : f_prob(t * t, 1, df));
-        break;
-    case 'c': case 'q':
-        if (get_prob(value, &p))
-            return 1;
-        print_df(name, df, t_crit(p, df), p);
-        break;
-    case 'r':
-        if (get_sample_size(value, &count))
-            return 1;
-        Memo memo;
-        memo_start(&memo, count);
-        for (int i = 0; i < count; i++) {
-            double u = random_inner_uniform();
-            print_df(name, df, memo_crit(&memo, u, [df](double q) { return t_crit(q, df); }), u);
-        }
-        break;
-    }
-    return 0;
+    // Seven digits need the incomplete beta function: the series holds
+    // about ten decimals, and t * t may overflow where the tail does not.
+    return Exponent ? t_prob_exact(t, a.df[0]) : f_prob(t * t, 1, a.df[0]);
+}
+
+double t_critical(double p, const Params &a)
+{
+    return t_crit(p, a.df[0]);
 }
 
 // ---- F ---------------------------------------------------------------------------
 
 // The probability reported is the upper tail P(X >= F).
-int f_request(const char *func, char **params, int n)
+double f_tail(double F, const Params &a, const char *)
 {
-    const char *name = "F";
-    if (check_params(name, n, 2, "two degrees of freedom"))
-        return 1;
-    const char *value = params[n - 1];
-    int df1, df2, count;
-    if (get_count(params[0], "degrees of freedom numerator", &df1) ||
-        get_count(params[1], "degrees of freedom denominator", &df2))
-        return 1;
-    double F, p;
-    switch (func[0]) {
-    case 'p':
-        if (get_stat(value, name, true, 0.0, HUGE_VAL, &F))
-            return 1;
-        answer_df2(name, df1, df2, F, Exponent ? f_tail_exact(F, df1, df2) : f_prob(F, df1, df2));
-        break;
-    case 'c': case 'q':
-        if (get_prob(value, &p))
-            return 1;
-        print_df2(name, df1, df2, f_crit(p, df1, df2), p);
-        break;
-    case 'r':
-        if (get_sample_size(value, &count))
-            return 1;
-        Memo memo;
-        memo_start(&memo, count);
-        for (int i = 0; i < count; i++) {
-            double u = random_inner_uniform();
-            print_df2(name, df1, df2,
-                      memo_crit(&memo, u, [df1, df2](double q) { return f_crit(q, df1, df2); }), u);
-        }
-        break;
-    }
-    return 0;
+    return Exponent ? f_tail_exact(F, a.df[0], a.df[1]) : f_prob(F, a.df[0], a.df[1]);
+}
+
+double f_critical(double p, const Params &a)
+{
+    return f_crit(p, a.df[0], a.df[1]);
 }
 
 // ---- binomial ----------------------------------------------------------------------
@@ -731,34 +672,20 @@ int binomial_sample(int N, int r, int s)
     return count;
 }
 
-void print_binomial(int N, int r, int s, int k, double prob)
-{
-    if (Verbose)
-        printf(Exponent ? "%s %3d\t%d/%d\t%3d %13.6e\n" : "%s %3d\t%d/%d\t%3d %10.6f\n",
-               "binomial", N, r, s, k, prob);
-    else
-        printf("%d\n", k);
-    output_check();
-}
-
 // N trials with success probability r/s, a ratio as typed (not reduced).
 // The probability reported is the exact upper tail P(X >= k).
-int binomial_request(const char *func, char **params, int n)
+int binomial_request(const Distribution &d, const char *func, Params *a, char **params)
 {
-    const char *name = "binomial";
-    if (check_params(name, n, 2, "N and probability ratio"))
-        return 1;
-    const char *value = params[n - 1];
-    int N, r, s, count;
-    if (get_count(params[0], "number of trials", &N))
-        return 1;
+    const char *value = params[d.nparams];
+    int N = a->df[0];
     if (N > MAXTRIALS) {
         fprintf(stderr, "%s: maximum binomial trials: %d\n", Argv0, MAXTRIALS);
         return 1;
     }
-    double ratio = parse_ratio(params[1], &r, &s);
+    double ratio = parse_ratio(params[1], &a->num, &a->den);
     if (ratio == -1.0)
         return 1;
+    int r = a->num, s = a->den, count;
     if (r == 0 || s == 0) {
         fprintf(stderr, "%s: invalid ratio supplied (%s)\n", Argv0, params[1]);
         return 1;
@@ -779,17 +706,14 @@ int binomial_request(const char *func, char **params, int n)
             ok = v >= 0.0 && v <= N;
         }
         if (!ok) {
-            fprintf(stderr, "%s: '%s' is not a legal %s distribution value\n", Argv0, value, name);
+            fprintf(stderr, "%s: '%s' is not a legal %s distribution value\n", Argv0, value, d.name);
             return 1;
         }
         int k = static_cast<int>(v);
         // The quick tail is proven to six decimals only, and the exact one
         // drops terms below about 5.9e-39: -e sums every term.
-        double tail = Exponent ? binomial_tail_full(N, r, s, k) : binomial_tail_printed(N, r, s, k);
-        if (Verbose)
-            print_binomial(N, r, s, k, tail);
-        else
-            print_prob(tail);
+        print_answer(d, a, k,
+                     Exponent ? binomial_tail_full(N, r, s, k) : binomial_tail_printed(N, r, s, k));
         break;
     }
     case 'c': case 'q': {
@@ -801,17 +725,86 @@ int binomial_request(const char *func, char **params, int n)
                                         : binomial_crit_printed(N, r, s, &p);
         if (Exponent)
             p = binomial_tail_full(N, r, s, k);
-        print_binomial(N, r, s, k, p);
+        print_line(d, a, k, p);
         break;
     }
     case 'r':
         if (get_sample_size(value, &count))
             return 1;
         for (int i = 0; i < count; i++)
-            print_binomial(N, r, s, binomial_sample(N, r, s), ratio);
+            print_line(d, a, binomial_sample(N, r, s), ratio);
         break;
     }
     return 0;
+}
+
+// ---- the table of distributions ---------------------------------------------------
+
+// In the order the message of an unknown distribution names them. The
+// binomial's statistic is a count whose tails need its ratio too: its own
+// request answers, and the row's range and functions are unused.
+constexpr Distribution Distributions[] = {
+    {"u", "uniform", 0, "no parameters", 0, {}, 0.0, 1.0,
+     uniform_tail, uniform_critical, uniform_draw, REAL_STAT, continuous_request},
+    {"zn", "normal-z", 0, "no parameters", 0, {}, -HUGE_VAL, HUGE_VAL,
+     normal_tail, normal_critical, normal_draw, REAL_STAT, continuous_request},
+    {"b", "binomial", 2, "N and probability ratio", 1, {"number of trials"}, 0.0, 0.0,
+     nullptr, nullptr, nullptr, SUCCESS_COUNT, binomial_request},
+    {"xc", "chi-square", 1, "degrees of freedom", 1, {"degrees of freedom"}, 0.0, HUGE_VAL,
+     chisq_tail, chisq_critical, inverse_draw, REAL_STAT, continuous_request},
+    {"t", "t", 1, "degrees of freedom", 1, {"degrees of freedom"}, -HUGE_VAL, HUGE_VAL,
+     t_tails, t_critical, inverse_draw, REAL_STAT, continuous_request},
+    {"f", "F", 2, "two degrees of freedom", 2,
+     {"degrees of freedom numerator", "degrees of freedom denominator"}, 0.0, HUGE_VAL,
+     f_tail, f_critical, inverse_draw, REAL_STAT, continuous_request},
+};
+
+// Each letter's row in Distributions, or -1: indexed when the program is
+// compiled, since every request looks its letter up.
+struct LetterIndex {
+    signed char row[CHAR_MAX + 1];
+};
+
+constexpr LetterIndex index_letters()
+{
+    LetterIndex index = {};
+    for (int c = 0; c <= CHAR_MAX; c++)
+        index.row[c] = -1;
+    for (int i = 0; i < count_of(Distributions); i++)
+        for (const char *l = Distributions[i].letters; *l != '\0'; l++)
+            index.row[static_cast<unsigned char>(*l)] = static_cast<signed char>(i);
+    return index;
+}
+
+constexpr LetterIndex Letters = index_letters();
+
+// The row that a selector letter names, or null (an empty word names none).
+const Distribution *distribution_of(int letter)
+{
+    if (letter < 0 || letter > CHAR_MAX || Letters.row[letter] < 0)
+        return nullptr;
+    return &Distributions[Letters.row[letter]];
+}
+
+// Every distribution's name, each after a blank.
+std::string distribution_names()
+{
+    std::string names;
+    for (const Distribution &d : Distributions)
+        names += std::string(" ") + d.name;
+    return names;
+}
+
+// Checks the number of parameters and reads the integer ones, then answers.
+int distribution_request(const Distribution &d, const char *func, char **params, int n)
+{
+    if (check_params(d.name, n, d.nparams, d.params))
+        return 1;
+    Params a = {{0, 0}, 0, 0, ""};
+    for (int i = 0; i < d.ndf; i++)
+        if (get_count(params[i], d.df_names[i], &a.df[i]))
+            return 1;
+    return d.request(d, func, &a, params);
 }
 
 }  // namespace
