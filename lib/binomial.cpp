@@ -8,7 +8,7 @@
 // the primes only, in the same descending order and with the same products
 // (a zero exponent adds exactly +0.0), and a term whose logarithm is
 // certainly below the underflow limit is 0.0 without any sum.
-#include "suite.h"
+#include "numeric.h"
 
 #include <cmath>
 

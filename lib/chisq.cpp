@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "suite.h"
+#include "numeric.h"
 
 namespace suite {
 

@@ -21,7 +21,7 @@
 // never a changed answer.
 #include <cmath>
 
-#include "suite.h"
+#include "numeric.h"
 
 namespace suite {
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
 
 using namespace suite;
 
