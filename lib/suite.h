@@ -198,6 +198,16 @@ void input_check(const Input *in);
 
 // ---- getword: read one word ------------------------------------------------
 
+// The blanks between words, by byte value: space, tab, newline, vertical
+// tab, form feed and carriage return.
+inline constexpr bool Blank[256] = {
+    false, false, false, false, false, false, false, false,     // 0-7
+    false, true, true, true, true, true, false, false,          // 8-15: \t \n \v \f \r
+    false, false, false, false, false, false, false, false,
+    false, false, false, false, false, false, false, false,
+    true,                                                       // space
+};
+
 // Reads the next word into buf (bufsize bytes with the NUL). Returns null at
 // the end of the input or after a failed read (a word cut short by a failed
 // read is dropped), otherwise a pointer to the NUL ending the word. A word
