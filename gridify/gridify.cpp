@@ -295,7 +295,7 @@ bool words_in_block(int *column)
     o -= i - used;
     *column = static_cast<int>(ncols - left);
     Outlen = o;
-    Stdin.next += used;
+    input_take(&Stdin, used);
     return true;
 }
 

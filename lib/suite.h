@@ -154,7 +154,9 @@ int parselin(char *line, char **words, int maxwords);
 // `Stdin` and nothing else; a test may open one over any descriptor, with a
 // block of any size. Each reading routine treats a failed read like the end
 // of the input and sets `error`: the caller tells the two apart afterwards
-// (input_check), before anything is computed from what was read.
+// (input_check), before anything is computed from what was read. A caller
+// may scan the bytes from `next` to `end` in place; it takes them with
+// input_take, and changes no field itself.
 struct Input {
     int fd;
     char *block;   // the caller's buffer; each read asks for all of it
@@ -176,6 +178,10 @@ void input_open(Input *in, int fd, char *block, size_t size);
 int input_fill(Input *in);
 // The next byte (0 ... 255) without taking it; -1 at the end or on failure.
 int input_peek(Input *in);
+// Hands out the first n bytes waiting from `next` on (n at most end - next)
+// to a caller that has scanned them in place; the next reading routine
+// starts after them.
+void input_take(Input *in, size_t n);
 // Reads the next line without its newline into buf (bufsize >= 1 bytes, the
 // NUL included) and returns its length, which counts any NUL bytes in it; -1
 // at the end of the input or after a failed read. A line longer than
