@@ -1,7 +1,7 @@
 // The one reader of input: bytes come straight from a descriptor in blocks
 // as large as the reader's buffer, and are handed out as lines (whole, of
 // any length, NUL bytes included), as skipped lines, as words (getword), or
-// to a caller that scans them in place (input_take).
+// to a caller that scans them in place (input_take, in suite.h).
 // A failed read ends the input like its end, but is remembered, so that a
 // program never takes the data read before it for the whole input.
 #include "suite.h"
@@ -69,11 +69,6 @@ int input_peek(Input *in)
     if (!input_fill(in))
         return -1;
     return static_cast<unsigned char>(*in->next);
-}
-
-void input_take(Input *in, size_t n)
-{
-    in->next += n;
 }
 
 ptrdiff_t input_getline(Input *in, char *buf, size_t bufsize, int *toolong)

@@ -180,8 +180,13 @@ int input_fill(Input *in);
 int input_peek(Input *in);
 // Hands out the first n bytes waiting from `next` on (n at most end - next)
 // to a caller that has scanned them in place; the next reading routine
-// starts after them.
-void input_take(Input *in, size_t n);
+// starts after them. Defined here rather than in input.cpp: gridify's scan
+// then compiles as it does with the step written out, where a call, even
+// one inlined at link time, cost it up to 1.5% more instructions.
+inline void input_take(Input *in, size_t n)
+{
+    in->next += n;
+}
 // Reads the next line without its newline into buf (bufsize >= 1 bytes, the
 // NUL included) and returns its length, which counts any NUL bytes in it; -1
 // at the end of the input or after a failed read. A line longer than
