@@ -6,7 +6,7 @@
 #ifndef BENCH_EVALUATIONS_H
 #define BENCH_EVALUATIONS_H
 
-#include "suite.h"
+#include "numeric.h"
 
 namespace evaluations {
 

@@ -9,7 +9,7 @@
 // tail nudged by a few doubles); 16-bit n, r, s and k follow (n, r and s
 // mostly within the limits, sometimes past them), then the probability.
 #include "bytes.h"
-#include "suite.h"
+#include "numeric.h"
 
 #include <cmath>
 #include <cstdint>

@@ -9,7 +9,7 @@
 // probability (bits 2-3); two 16-bit degrees of freedom follow, then the
 // probability's bytes.
 #include "bytes.h"
-#include "suite.h"
+#include "numeric.h"
 
 #include <cmath>
 #include <cstdint>

@@ -97,12 +97,6 @@ bool one_word(int *column)
     return true;
 }
 
-const unsigned char Blank[256] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0,   // \t \n \v \f \r
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    1,                                                 // space
-};
-
 const uint64_t Ones = 0x0101010101010101u;
 
 inline uint64_t load8(const void *p)
@@ -291,7 +285,7 @@ bool words_in_block(int *column)
     o -= i - used;
     *column = static_cast<int>(ncols - left);
     Outlen = o;
-    Stdin.next += used;
+    input_take(&Stdin, used);
     return true;
 }
 

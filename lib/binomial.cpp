@@ -8,7 +8,7 @@
 // the primes only, in the same descending order and with the same products
 // (a zero exponent adds exactly +0.0), and a term whose logarithm is
 // certainly below the underflow limit is 0.0 without any sum.
-#include "suite.h"
+#include "numeric.h"
 
 #include <cmath>
 
@@ -54,25 +54,24 @@ void setup()
 {
     if (Ready)
         return;
-    short smallest[MAXFACTOR + 1] = {};
+    // The products' factor tables give each integer's smallest prime factor;
+    // a prime has Factor 1.
+    prodlist_prepare(MAXFACTOR);
     short slot[MAXFACTOR + 1] = {};
     int nprime = 0;
     for (int a = 2; a <= MAXFACTOR; a++) {
-        if (smallest[a] == 0) {
+        if (Factor[a] == 1) {
             slot[a] = static_cast<short>(nprime);
             Prime[nprime] = static_cast<short>(a);
             Primelog[nprime] = primes_log(a);
             nprime++;
-            for (int m = a; m <= MAXFACTOR; m += a)
-                if (smallest[m] == 0)
-                    smallest[m] = static_cast<short>(a);
         }
         Primesupto[a] = static_cast<short>(nprime);
         Intlog[a] = std::log(static_cast<double>(a));
         Factors &f = Factorlist[a];
         f.count = 0;
         for (int b = a; b > 1;) {
-            int p = smallest[b], m = 0;
+            int p = Factor[b] == 1 ? b : Factor[b], m = 0;
             for (; b % p == 0; b /= p)
                 m++;
             f.slot[f.count] = slot[p];

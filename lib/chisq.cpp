@@ -10,7 +10,7 @@
 #include <new>
 #include <vector>
 
-#include "suite.h"
+#include "numeric.h"
 
 namespace suite {
 

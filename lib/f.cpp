@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "suite.h"
+#include "numeric.h"
 
 namespace suite {
 

@@ -7,14 +7,6 @@
 
 namespace suite {
 
-static const bool Blank[256] = {
-    false, false, false, false, false, false, false, false,     // 0-7
-    false, true, true, true, true, true, false, false,          // 8-15: \t \n \v \f \r
-    false, false, false, false, false, false, false, false,
-    false, false, false, false, false, false, false, false,
-    true,                                                       // space
-};
-
 static inline bool is_blank(char c)
 {
     return Blank[static_cast<unsigned char>(c)];

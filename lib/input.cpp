@@ -1,6 +1,7 @@
 // The one reader of input: bytes come straight from a descriptor in blocks
 // as large as the reader's buffer, and are handed out as lines (whole, of
-// any length, NUL bytes included), as skipped lines, or as words (getword).
+// any length, NUL bytes included), as skipped lines, as words (getword), or
+// to a caller that scans them in place (input_take, in suite.h).
 // A failed read ends the input like its end, but is remembered, so that a
 // program never takes the data read before it for the whole input.
 #include "suite.h"

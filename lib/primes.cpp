@@ -1,6 +1,6 @@
 // Module primes: the small primes, the trial division that fills the factor
 // tables of products, and the cached natural logarithms of primes.
-#include "suite.h"
+#include "numeric.h"
 
 #include <cmath>
 

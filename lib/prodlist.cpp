@@ -1,7 +1,7 @@
 // Module prodlist: products of factorials and integer powers held as exponent
 // lists, their reduction onto primes and their evaluation as exp of a sum of
 // logarithms, so that no factorial is ever formed as a number.
-#include "suite.h"
+#include "numeric.h"
 
 #include <climits>
 #include <cmath>

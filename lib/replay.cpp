@@ -21,7 +21,7 @@
 // never a changed answer.
 #include <cmath>
 
-#include "suite.h"
+#include "numeric.h"
 
 namespace suite {
 
@@ -226,7 +226,7 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
 // point proves tail(x) >= p with its own error bound (x's is no larger);
 // from high_cut on, the point there proves tail(x) < p unless x's bound has
 // grown too far.
-void cut(Replay *r, double p)
+static void cut(Replay *r, double p)
 {
     r->cut_level = p;
     r->cut_count = r->count;

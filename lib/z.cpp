@@ -3,7 +3,7 @@
 // and from erfc in the tails; normal_crit inverts it by bisection.
 #include <cmath>
 
-#include "suite.h"
+#include "numeric.h"
 
 namespace suite {
 

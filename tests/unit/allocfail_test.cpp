@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "suite.h"
+#include "support.h"
 
 namespace {
 
@@ -102,11 +103,6 @@ std::vector<float> sample(int n)
         v[i] = r % 9 == 0 ? (i % 2 ? -0.0f : 0.0f) : static_cast<float>(r) / 4.0f;
     }
     return v;
-}
-
-bool same_bits(const std::vector<float> &a, const std::vector<float> &b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 const int Sizes[] = {5, 63, 64, 100, 4000};

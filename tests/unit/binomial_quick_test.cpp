@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
 #include "support.h"
 
 using namespace suite;
@@ -41,18 +41,6 @@ bool full_sweep()
 {
     const char *v = std::getenv("BINOMIAL_FULL_SWEEP");
     return v && std::strcmp(v, "1") == 0;
-}
-
-std::string text(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    return buf;
-}
-
-bool same(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 struct Ratio {
@@ -142,9 +130,9 @@ TEST_P(Quick, TailsPrintTheExactDigitsAndStayWithinTheirBound)
             // Far tails taken as 0.0 carry a coarse bound of their own.
             if (v > 0.0)
                 t.worst = std::fmax(t.worst, off / bound);
-            if (!(off <= bound) || text(printed) != text(exact)) {
+            if (!(off <= bound) || six(printed) != six(exact)) {
                 ADD_FAILURE() << "n " << n << " " << q.r << "/" << q.s << " k " << k << ": exact "
-                              << text(exact) << " printed " << text(printed) << " quick " << v
+                              << six(exact) << " printed " << six(printed) << " quick " << v
                               << " off " << off << " bound " << bound;
                 bad++;
             }
@@ -197,10 +185,10 @@ TEST_P(Quick, CriticalCountsAreTheExactOnes)
             }
             int cg = binomial_crit_printed(n, q.r, q.s, &got);
             cases++;
-            if (cg != cw || text(got) != text(want)) {
+            if (cg != cw || six(got) != six(want)) {
                 ADD_FAILURE() << "n " << n << " " << q.r << "/" << q.s << " q " << probs[i]
-                              << ": exact " << cw << " " << text(want) << ", quick " << cg << " "
-                              << text(got);
+                              << ": exact " << cw << " " << six(want) << ", quick " << cg << " "
+                              << six(got);
                 bad++;
             }
         }
@@ -228,10 +216,10 @@ TEST(QuickSweep, EveryRatioOfSmallDenominators)
                 for (int k = 0; k <= n; k++) {
                     cases++;
                     double printed = binomial_tail_printed(n, r, s, k);
-                    if (text(printed) != text(row.forward[k])) {
+                    if (six(printed) != six(row.forward[k])) {
                         ADD_FAILURE() << "n " << n << " " << r << "/" << s << " k " << k
-                                      << ": exact " << text(row.forward[k]) << " printed "
-                                      << text(printed);
+                                      << ": exact " << six(row.forward[k]) << " printed "
+                                      << six(printed);
                         bad++;
                     }
                 }
@@ -240,10 +228,10 @@ TEST(QuickSweep, EveryRatioOfSmallDenominators)
                     want = got = i / 10000.0;
                     int cw = exact_crit(row, n, want, &want);
                     int cg = binomial_crit_printed(n, r, s, &got);
-                    if (cg != cw || text(got) != text(want)) {
+                    if (cg != cw || six(got) != six(want)) {
                         ADD_FAILURE() << "n " << n << " " << r << "/" << s << " q " << i / 10000.0
-                                      << ": exact " << cw << " " << text(want) << ", quick " << cg
-                                      << " " << text(got);
+                                      << ": exact " << cw << " " << six(want) << ", quick " << cg
+                                      << " " << six(got);
                         bad++;
                     }
                 }
@@ -287,12 +275,12 @@ TEST(QuickBenchmark, EveryBinomialRequestPrintsTheSame)
         const Request &q = all[i];
         std::string want, got;
         if (q.kind == 'p') {
-            want = text(binomial_tail(q.n, q.r, q.s, q.k));
-            got = text(binomial_tail_printed(q.n, q.r, q.s, q.k));
+            want = six(binomial_tail(q.n, q.r, q.s, q.k));
+            got = six(binomial_tail_printed(q.n, q.r, q.s, q.k));
         } else {
             double pw = q.q, pg = q.q;
-            want = std::to_string(binomial_crit(q.n, q.r, q.s, &pw)) + " " + text(pw);
-            got = std::to_string(binomial_crit_printed(q.n, q.r, q.s, &pg)) + " " + text(pg);
+            want = std::to_string(binomial_crit(q.n, q.r, q.s, &pw)) + " " + six(pw);
+            got = std::to_string(binomial_crit_printed(q.n, q.r, q.s, &pg)) + " " + six(pg);
         }
         if (want != got) {
             ADD_FAILURE() << q.kind << " b " << q.n << " " << q.r << "/" << q.s << " " << q.k << " "
@@ -316,11 +304,11 @@ TEST(QuickEdges, OutOfRangeAndEmptyAnswersAreTheExactOnes)
     for (const Case &c : cases) {
         double exact = binomial_tail(c.n, c.r, c.s, c.k);
         double printed = binomial_tail_printed(c.n, c.r, c.s, c.k);
-        EXPECT_EQ(text(printed), text(exact)) << c.n << " " << c.r << "/" << c.s << " " << c.k;
+        EXPECT_EQ(six(printed), six(exact)) << c.n << " " << c.r << "/" << c.s << " " << c.k;
         double pw = 0.3, pg = 0.3;
         EXPECT_EQ(binomial_crit_printed(c.n, c.r, c.s, &pg), binomial_crit(c.n, c.r, c.s, &pw))
             << c.n << " " << c.r << "/" << c.s;
-        EXPECT_EQ(text(pg), text(pw)) << c.n << " " << c.r << "/" << c.s;
+        EXPECT_EQ(six(pg), six(pw)) << c.n << " " << c.r << "/" << c.s;
     }
 }
 
@@ -338,7 +326,7 @@ TEST(QuickEdges, FarTailsAreZeroWithABoundThatHoldsThem)
         double exact = binomial_tail(c.n, c.r, c.s, c.k);
         EXPECT_LE(std::fabs(v - exact), bound) << c.n << " " << c.r << "/" << c.s << " " << c.k;
         EXPECT_LT(bound, 1e-12);
-        std::string printed = text(binomial_tail_printed(c.n, c.r, c.s, c.k));
+        std::string printed = six(binomial_tail_printed(c.n, c.r, c.s, c.k));
         EXPECT_EQ(printed, "0.000000");
     }
 }
@@ -350,7 +338,7 @@ TEST(QuickEdges, TinyProbabilitiesGiveTheExactCounts)
         for (int n : {1, 50, 1000}) {
             double pw = q, pg = q;
             EXPECT_EQ(binomial_crit_printed(n, 1, 2, &pg), binomial_crit(n, 1, 2, &pw)) << n << " " << q;
-            EXPECT_EQ(text(pg), text(pw));
+            EXPECT_EQ(six(pg), six(pw));
         }
     }
 }

@@ -7,16 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
+#include "support.h"
 
 using namespace suite;
 
 namespace {
-
-bool same(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 // Under the sanitizers a literal term costs a hundred times as much; there the
 // sweep takes every 50th trial count (the optimised build takes all).

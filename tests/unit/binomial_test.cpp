@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
 #include "support.h"
 
 using namespace suite;

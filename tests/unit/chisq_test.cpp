@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numeric.h"
 #include "suite.h"
 #include "support.h"
 

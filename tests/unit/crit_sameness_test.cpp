@@ -13,19 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
 #include "support.h"
 
 using namespace suite;
 
 namespace {
 
-bool same(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-const int DFMAX = 32767;
 const int DRAWS = 32768;
 
 bool full()
@@ -33,13 +27,6 @@ bool full()
     const char *s = std::getenv("CRIT_SWEEP");
     return s != nullptr && std::strcmp(s, "full") == 0;
 }
-
-// Under the sanitizers every evaluation costs many times as much.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int THIN = 8;
-#else
-constexpr int THIN = 1;
-#endif
 
 // The stride of a sweep of draws whose literal search costs about cost
 // terms a probe: every draw where that is cheap.

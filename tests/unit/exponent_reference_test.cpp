@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "suite.h"
+#include "support.h"
 
 using namespace suite;
 
@@ -26,16 +27,11 @@ struct Row {
 
 std::vector<Row> read_table()
 {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/') + 1) + "data/exponent_reference.txt";
     std::vector<Row> rows;
-    FILE *fp = std::fopen(path.c_str(), "r");
-    if (fp == nullptr)
-        return rows;
-    char line[256], p1[64], p2[64], stat[64], exact[64];
-    while (std::fgets(line, sizeof line, fp) != nullptr) {
+    char p1[64], p2[64], stat[64], exact[64];
+    for (const std::string &line : data_lines("exponent_reference.txt")) {
         Row r;
-        if (std::sscanf(line, " %c %63s %63s %63s %63s", &r.dist, p1, p2, stat, exact) != 5)
+        if (std::sscanf(line.c_str(), " %c %63s %63s %63s %63s", &r.dist, p1, p2, stat, exact) != 5)
             continue;
         r.p1 = p1;
         r.p2 = p2;
@@ -44,7 +40,6 @@ std::vector<Row> read_table()
         r.text = line;
         rows.push_back(r);
     }
-    std::fclose(fp);
     return rows;
 }
 
@@ -90,16 +85,14 @@ TEST(ExponentReference, SevenDigitsWithinOneUnit)
 // (p = 0.999 down to 1e-15, degrees of freedom 1 to 32767).
 TEST(ExponentReference, CriticalValueTableTails)
 {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/') + 1) + "data/tails_reference.txt";
-    FILE *fp = std::fopen(path.c_str(), "r");
-    ASSERT_NE(fp, nullptr);
-    char line[256], given[64], exact[64];
+    std::vector<std::string> lines = data_lines("tails_reference.txt");
+    ASSERT_FALSE(lines.empty());
+    char given[64], exact[64];
     int checked = 0;
-    while (std::fgets(line, sizeof line, fp) != nullptr) {
+    for (const std::string &line : lines) {
         char dist, func;
         int d1, d2;
-        if (std::sscanf(line, " %c %c %d %d %63s %63s", &dist, &func, &d1, &d2, given,
+        if (std::sscanf(line.c_str(), " %c %c %d %d %63s %63s", &dist, &func, &d1, &d2, given,
                         exact) != 6 || func != 'p')
             continue;
         Row r;
@@ -115,7 +108,6 @@ TEST(ExponentReference, CriticalValueTableTails)
             << printed << " for " << line;
         checked++;
     }
-    std::fclose(fp);
     EXPECT_GT(checked, 450);
 }
 

@@ -2,7 +2,7 @@
 // empty at start, grown on demand by evaluations, never refilled.
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
 
 using namespace suite;
 

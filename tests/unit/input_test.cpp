@@ -1,9 +1,11 @@
 // Tests of module input: lines handed out whole or cut at the caller's
-// buffer, skipped lines, wherever the reader's blocks end; a failed read
-// told from the end of the input, and the message it ends a program with.
+// buffer, skipped lines, bytes a caller scanned in place, wherever the
+// reader's blocks end; a failed read told from the end of the input, and
+// the message it ends a program with.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -90,6 +92,35 @@ TEST(Input, RestOfALongLineStaysUnread)
     ASSERT_EQ(input_getline(&src.in, buf, sizeof buf, &toolong), 3);
     EXPECT_EQ(toolong, 1);
     EXPECT_EQ(input_peek(&src.in), 'd');
+}
+
+// A caller that scans the waiting bytes in place takes what it scanned with
+// input_take, wherever the blocks end; the reading routines go on after it.
+TEST(Input, BytesTakenInPlace)
+{
+    for (size_t blocksize : Blocksizes) {
+        InputOf src("head|rest of line\nnext\n", blocksize);
+        ASSERT_NE(src.file, nullptr);
+        std::string scanned;
+        while (input_fill(&src.in)) {
+            size_t avail = static_cast<size_t>(src.in.end - src.in.next);
+            const char *bar = static_cast<const char *>(std::memchr(src.in.next, '|', avail));
+            size_t n = bar ? static_cast<size_t>(bar - src.in.next) + 1 : avail;
+            scanned.append(src.in.next, n);
+            input_take(&src.in, n);
+            if (bar)
+                break;
+        }
+        EXPECT_EQ(scanned, "head|") << "block " << blocksize;
+        EXPECT_EQ(input_peek(&src.in), 'r') << "block " << blocksize;
+        char buf[32];
+        int toolong;
+        ASSERT_EQ(input_getline(&src.in, buf, sizeof buf, &toolong), 12) << "block " << blocksize;
+        EXPECT_STREQ(buf, "rest of line");
+        ASSERT_EQ(input_getline(&src.in, buf, sizeof buf, &toolong), 4) << "block " << blocksize;
+        EXPECT_STREQ(buf, "next");
+        EXPECT_EQ(input_getline(&src.in, buf, sizeof buf, &toolong), -1) << "block " << blocksize;
+    }
 }
 
 // Lines of any length into a growing heap block, and the same lines skipped.

@@ -10,26 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
+#include "support.h"
 
 using namespace suite;
 
 namespace {
-
-bool same(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-const int DFMAX = 32767;
-
-// Under the sanitizers a term costs many times as much; there the sweeps
-// thin out the degrees of freedom by this factor.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int THIN = 8;
-#else
-constexpr int THIN = 1;
-#endif
 
 // Every degree of freedom up to `dense`, then `count` spread evenly up to
 // DFMAX, whose end and its odd neighbour always come last.

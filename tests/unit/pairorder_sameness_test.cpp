@@ -15,20 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "suite.h"
+#include "support.h"
 
 using namespace suite;
 
 namespace {
-
-bool same_bits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool same_bits(const std::vector<float> &a, const std::vector<float> &b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
 
 struct Rng {
     uint64_t s;
@@ -148,7 +139,7 @@ void expect_same_row(const Row &literal, const Row &fast, const std::string &wha
 {
     EXPECT_EQ(fast.printed, literal.printed) << what;
     for (int q = 0; q < 5; q++)
-        EXPECT_TRUE(same_bits(fast.five[q], literal.five[q]))
+        EXPECT_TRUE(same(fast.five[q], literal.five[q]))
             << what << ": number " << q << " is " << fast.five[q] << ", literally "
             << literal.five[q];
 }
@@ -194,7 +185,7 @@ TEST(PairorderSameness, RowsAndRanksFromOneSort)
             std::string fast = testing::internal::GetCapturedStdout();
             EXPECT_EQ(fast, literal) << where(kind, s);
             for (size_t q = 0; q < literal_five.size(); q++)
-                EXPECT_TRUE(same_bits(fast_five[q], literal_five[q]))
+                EXPECT_TRUE(same(fast_five[q], literal_five[q]))
                     << where(kind, s, static_cast<int>(q / 5)) << ": number " << q % 5 << " is "
                     << fast_five[q] << ", literally " << literal_five[q];
         }
@@ -249,7 +240,7 @@ TEST(PairorderSameness, RankSumsByCounting)
             std::vector<double> fast(s.k, -1.0);
             case_rank_sums(columns.data(), s.k, s.n, fast.data());
             for (int i = 0; i < s.k; i++)
-                EXPECT_TRUE(same_bits(fast[i], literal[i]))
+                EXPECT_TRUE(same(fast[i], literal[i]))
                     << where(kind, s, i) << ": " << fast[i] << ", literally " << literal[i];
         }
     }
@@ -273,7 +264,7 @@ TEST(PairorderSameness, RankCorrelationsFromExactSums)
                     double literal = pearson_r(t[i].data(), t[j].data(), s.n);
                     double fast =
                         rank_correlation(t[i].data(), t[j].data(), s.n, squares[i], squares[j]);
-                    EXPECT_TRUE(same_bits(fast, literal))
+                    EXPECT_TRUE(same(fast, literal))
                         << where(kind, s) << ", pair " << i << " " << j << ": " << fast
                         << ", literally " << literal;
                 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
 
 using namespace suite;
 

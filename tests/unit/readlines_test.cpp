@@ -217,7 +217,7 @@ TEST(Readlines, ExtraLineIsLeftUnread)
         std::string after;
         while (input_fill(&src.in)) {
             after.append(src.in.next, src.in.end);
-            src.in.next = src.in.end;
+            input_take(&src.in, static_cast<size_t>(src.in.end - src.in.next));
         }
         EXPECT_EQ(after, rest) << "block " << blocksize;
         free(store[0]);

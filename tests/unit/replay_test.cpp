@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
 
 using namespace suite;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,12 +14,53 @@
 
 #include "suite.h"
 
+// The same double, bit for bit: a sign of zero or a last place apart is a
+// difference.
+inline bool same(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The same floats, bit for bit, the same number of them.
+inline bool same_bits(const std::vector<float> &a, const std::vector<float> &b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// The most degrees of freedom a request can give.
+constexpr int DFMAX = 32767;
+
+// Under the sanitizers an evaluation costs many times as much; there the
+// sweeps thin out by this factor.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int THIN = 8;
+#else
+constexpr int THIN = 1;
+#endif
+
 // A value as the programs print it, with six decimals.
 inline std::string six(double v)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.6f", v);
     return buf;
+}
+
+// The lines of a reference table in tests/unit/data/, each with its newline;
+// none when the file cannot be read.
+inline std::vector<std::string> data_lines(const char *name)
+{
+    std::string path = __FILE__;
+    path = path.substr(0, path.find_last_of('/') + 1) + "data/" + name;
+    std::vector<std::string> lines;
+    FILE *fp = std::fopen(path.c_str(), "r");
+    if (fp == nullptr)
+        return lines;
+    char line[256];
+    while (std::fgets(line, sizeof line, fp) != nullptr)
+        lines.push_back(line);
+    std::fclose(fp);
+    return lines;
 }
 
 // A stream holding exactly these bytes, NULs included.

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "suite.h"
+#include "numeric.h"
+#include "support.h"
 
 using namespace suite;
 
@@ -27,16 +28,11 @@ struct Row {
 
 std::vector<Row> read_table()
 {
-    std::string path = __FILE__;
-    path = path.substr(0, path.find_last_of('/') + 1) + "data/tails_reference.txt";
     std::vector<Row> rows;
-    FILE *fp = std::fopen(path.c_str(), "r");
-    if (fp == nullptr)
-        return rows;
-    char line[256], given[64], exact[64];
-    while (std::fgets(line, sizeof line, fp) != nullptr) {
+    char given[64], exact[64];
+    for (const std::string &line : data_lines("tails_reference.txt")) {
         Row r;
-        if (std::sscanf(line, " %c %c %d %d %63s %63s", &r.dist, &r.func, &r.df1, &r.df2,
+        if (std::sscanf(line.c_str(), " %c %c %d %d %63s %63s", &r.dist, &r.func, &r.df1, &r.df2,
                         given, exact) != 6)
             continue;
         r.given = std::atof(given);
@@ -46,7 +42,6 @@ std::vector<Row> read_table()
         r.text = line;
         rows.push_back(r);
     }
-    std::fclose(fp);
     return rows;
 }
 
