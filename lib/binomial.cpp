@@ -21,6 +21,24 @@ bool valid(int n, int r, int s)
     return n >= 0 && n <= MAXFACTOR && r >= 1 && r < s && s <= MAXFACTOR;
 }
 
+// What a tail is before any term is summed: -1 for arguments out of range,
+// 0 from k beyond n (true, with *answer set); else false, with a k below 0
+// raised to 0.
+bool tail_settled(int n, int r, int s, int *k, double *answer)
+{
+    if (!valid(n, r, s)) {
+        *answer = -1.0;
+        return true;
+    }
+    if (*k < 0)
+        *k = 0;
+    if (*k > n) {
+        *answer = 0.0;
+        return true;
+    }
+    return false;
+}
+
 // ---- literal evaluation ----
 
 Prodlist *Record = nullptr;   // reused for every term, only ever grows
@@ -419,12 +437,9 @@ double binomial_point(int n, int r, int s, int k)
 
 double binomial_tail(int n, int r, int s, int k)
 {
-    if (!valid(n, r, s))
-        return -1.0;
-    if (k < 0)
-        k = 0;
-    if (k > n)
-        return 0.0;
+    double settled;
+    if (tail_settled(n, r, s, &k, &settled))
+        return settled;
     long m = static_cast<long>(n) * r / s + 1;
     double sum = 0.0;
     Stream t;
@@ -495,12 +510,9 @@ double log_add(double a, double b)
 
 double binomial_tail_full(int n, int r, int s, int k)
 {
-    if (!valid(n, r, s))
-        return -1.0;
-    if (k < 0)
-        k = 0;
-    if (k > n)
-        return 0.0;
+    double settled;
+    if (tail_settled(n, r, s, &k, &settled))
+        return settled;
     LogTerms terms = log_terms(n, r, s);
     double sum = -HUGE_VAL;
     for (int i = n; i >= k; i--)
@@ -547,12 +559,9 @@ int binomial_terms(int n, int r, int s, int from, int to, double *terms)
 double binomial_tail_quick(int n, int r, int s, int k, double *bound)
 {
     *bound = 0.0;
-    if (!valid(n, r, s))
-        return -1.0;
-    if (k < 0)
-        k = 0;
-    if (k > n)
-        return 0.0;
+    double settled;
+    if (tail_settled(n, r, s, &k, &settled))
+        return settled;
     quick_setup();
     int mode = quick_mode(n, r, s);
     int a = k > mode ? k : mode;
