@@ -48,17 +48,13 @@ const OperandRow Operands[] = {
     {"[params]", "parameters for distribution", ""},
     {"value]", "stat, prob, or count to match function", ""},
 };
-const char *const Help =
+// --help: the functions, then a line for each distribution from its row
+// (help_lines), then what a probability may be.
+const char *const HelpFunctions =
     "Functions: p probability of a statistic, c (or q) critical value of a\n"
     "  probability, r random sample of a size.\n"
-    "Distributions, their parameters, and the probability each reports:\n"
-    "  u                uniform on [0, 1]       upper tail P(X > x) = 1 - x\n"
-    "  z (or n)         standard normal         lower tail P(Z < z)\n"
-    "  b N r/s          binomial, N trials      upper tail P(X >= k)\n"
-    "                   with success ratio r/s\n"
-    "  x (or c) df      chi-square              upper tail P(X >= x)\n"
-    "  t df             Student's t             two tails P(|T| >= |t|)\n"
-    "  f df1 df2        F                       upper tail P(X >= F)\n"
+    "Distributions, their parameters, and the probability each reports:\n";
+const char *const HelpValues =
     "A probability is a decimal (0.05, .05), a ratio of positive integers\n"
     "(1/20) or a number with an exponent (5e-2, 2.5E-8), between 0 and 1.\n"
     "Examples: tailcalc p z -1.96; tailcalc c t 10 0.05; tailcalc -e p x 1 40\n";
@@ -74,6 +70,7 @@ const char *const Functions = "rpcq";
 struct Distribution;
 const Distribution *distribution_of(int letter);
 std::string distribution_names();
+std::string distribution_help();
 int distribution_request(const Distribution &d, const char *func, char **params, int n);
 
 #define REQUEST_USAGE "function distribution [parameters] value"
@@ -97,7 +94,8 @@ int getoptions(int argc, char **argv)
         print_usage(true);
         exit(1);
     }
-    long_options(Info, HelpUsage, argv, Help);
+    std::string help = HelpFunctions + distribution_help() + HelpValues;
+    long_options(Info, HelpUsage, argv, help.c_str());
     printinfo(Info);
     return optind;
 }
@@ -367,6 +365,9 @@ struct Distribution {
     Shape shape;
     // Answers once the integer parameters have been read into *a.
     int (*request)(const Distribution &d, const char *func, Params *a, char **params);
+    // Its line of --help: how a request names it and its parameters, what
+    // it is, the probability it reports, and a second line where needed.
+    const char *help_words, *help_name, *help_reports, *help_more;
 };
 
 // ---- output lines -----------------------------------------------------------
@@ -745,18 +746,24 @@ int binomial_request(const Distribution &d, const char *func, Params *a, char **
 // request answers, and the row's range and functions are unused.
 constexpr Distribution Distributions[] = {
     {"u", "uniform", 0, "no parameters", 0, {}, 0.0, 1.0,
-     uniform_tail, uniform_critical, uniform_draw, REAL_STAT, continuous_request},
+     uniform_tail, uniform_critical, uniform_draw, REAL_STAT, continuous_request,
+     "u", "uniform on [0, 1]", "upper tail P(X > x) = 1 - x", nullptr},
     {"zn", "normal-z", 0, "no parameters", 0, {}, -HUGE_VAL, HUGE_VAL,
-     normal_tail, normal_critical, normal_draw, REAL_STAT, continuous_request},
+     normal_tail, normal_critical, normal_draw, REAL_STAT, continuous_request,
+     "z (or n)", "standard normal", "lower tail P(Z < z)", nullptr},
     {"b", "binomial", 2, "N and probability ratio", 1, {"number of trials"}, 0.0, 0.0,
-     nullptr, nullptr, nullptr, SUCCESS_COUNT, binomial_request},
+     nullptr, nullptr, nullptr, SUCCESS_COUNT, binomial_request,
+     "b N r/s", "binomial, N trials", "upper tail P(X >= k)", "with success ratio r/s"},
     {"xc", "chi-square", 1, "degrees of freedom", 1, {"degrees of freedom"}, 0.0, HUGE_VAL,
-     chisq_tail, chisq_critical, inverse_draw, REAL_STAT, continuous_request},
+     chisq_tail, chisq_critical, inverse_draw, REAL_STAT, continuous_request,
+     "x (or c) df", "chi-square", "upper tail P(X >= x)", nullptr},
     {"t", "t", 1, "degrees of freedom", 1, {"degrees of freedom"}, -HUGE_VAL, HUGE_VAL,
-     t_tails, t_critical, inverse_draw, REAL_STAT, continuous_request},
+     t_tails, t_critical, inverse_draw, REAL_STAT, continuous_request,
+     "t df", "Student's t", "two tails P(|T| >= |t|)", nullptr},
     {"f", "F", 2, "two degrees of freedom", 2,
      {"degrees of freedom numerator", "degrees of freedom denominator"}, 0.0, HUGE_VAL,
-     f_tail, f_critical, inverse_draw, REAL_STAT, continuous_request},
+     f_tail, f_critical, inverse_draw, REAL_STAT, continuous_request,
+     "f df1 df2", "F", "upper tail P(X >= F)", nullptr},
 };
 
 // Each letter's row in Distributions, or -1: indexed when the program is
@@ -793,6 +800,21 @@ std::string distribution_names()
     for (const Distribution &d : Distributions)
         names += std::string(" ") + d.name;
     return names;
+}
+
+std::string distribution_help()
+{
+    std::string help;
+    char line[160];
+    for (const Distribution &d : Distributions) {
+        snprintf(line, sizeof line, "  %-17s%-24s%s\n", d.help_words, d.help_name, d.help_reports);
+        help += line;
+        if (d.help_more != nullptr) {
+            snprintf(line, sizeof line, "  %-17s%s\n", "", d.help_more);
+            help += line;
+        }
+    }
+    return help;
 }
 
 // Checks the number of parameters and reads the integer ones, then answers.
