@@ -174,11 +174,22 @@ TEST(TailsReference, LogSumBoundsHold)
     std::printf("largest share of the log sums' bounds used: %.3g\n", used);
 }
 
+// The exact chi-square tail at the double nearest a row's statistic. As
+// for the beta function below, the table's statistic is a decimal and the
+// functions are asked at its nearest double: the exact tail there is the
+// table's moved by the density times the step between the two. *slack
+// covers what that leaves out and the long double's own rounding.
+long double chisq_tail_at_given(const Row &r, long double *slack)
+{
+    long double x = r.given_wide, k = 0.5L * r.df1;
+    long double density = std::exp((k - 1.0L) * std::log(x) - 0.5L * x - k * std::log(2.0L) -
+                                   std::lgamma(k));
+    *slack = 1e-19L * r.exact_wide + density * x * 0x1p-61L;
+    return r.exact_wide - density * (static_cast<long double>(r.given) - x);
+}
+
 // The incomplete gamma function within the bound it gives itself, for
-// every chi-square tail of the table. As for the beta function below, the
-// table's statistic is a decimal and the function is asked at its nearest
-// double: the exact tail there is the table's moved by the density times
-// the step between the two.
+// every chi-square tail of the table.
 TEST(TailsReference, IncompleteGammaBoundHolds)
 {
     double used = 0.0;
@@ -188,11 +199,8 @@ TEST(TailsReference, IncompleteGammaBoundHolds)
             continue;
         double tail, bound;
         ASSERT_TRUE(chisq_tail_bounded(r.given, r.df1, &tail, &bound)) << r.text;
-        long double x = r.given_wide, k = 0.5L * r.df1;
-        long double density = std::exp((k - 1.0L) * std::log(x) - 0.5L * x - k * std::log(2.0L) -
-                                       std::lgamma(k));
-        long double at = r.exact_wide - density * (static_cast<long double>(r.given) - x);
-        long double slack = 1e-19L * r.exact_wide + density * x * 0x1p-61L;
+        long double slack;
+        long double at = chisq_tail_at_given(r, &slack);
         long double off = std::fabs(tail - at);
         EXPECT_LE(off, bound + slack) << r.text;
         used = std::fmax(used, static_cast<double>((off - slack) / bound));
@@ -213,11 +221,8 @@ TEST(TailsReference, ChisqCheckBoundHolds)
             continue;
         double tail, rel, abs;
         ASSERT_TRUE(chisq_exact_bounded(r.given, r.df1, &tail, &rel, &abs)) << r.text;
-        long double x = r.given_wide, k = 0.5L * r.df1;
-        long double density = std::exp((k - 1.0L) * std::log(x) - 0.5L * x - k * std::log(2.0L) -
-                                       std::lgamma(k));
-        long double at = r.exact_wide - density * (static_cast<long double>(r.given) - x);
-        long double slack = 1e-19L * r.exact_wide + density * x * 0x1p-61L;
+        long double slack;
+        long double at = chisq_tail_at_given(r, &slack);
         long double bound = rel * at + abs;
         long double off = std::fabs(tail - at);
         EXPECT_LE(off, bound + slack) << r.text;
@@ -237,11 +242,8 @@ TEST(TailsReference, IncompleteGammaNearBoundHolds)
     for (const Row &r : read_table()) {
         if (r.func != 'p' || r.dist != 'x')
             continue;
-        long double x = r.given_wide, k = 0.5L * r.df1;
-        long double density = std::exp((k - 1.0L) * std::log(x) - 0.5L * x - k * std::log(2.0L) -
-                                       std::lgamma(k));
-        long double at = r.exact_wide - density * (static_cast<long double>(r.given) - x);
-        long double slack = 1e-19L * r.exact_wide + density * x * 0x1p-61L;
+        long double slack;
+        long double at = chisq_tail_at_given(r, &slack);
         for (double step : {-2.0, -0.01, -1e-6, 1e-6, 0.01, 2.0}) {
             double tail, bound;
             if (!chisq_tail_near(r.given + step, r.given, r.df1, &tail, &bound))
