@@ -445,14 +445,15 @@ bool within(double v, double p, int df)
            exact_prob(v + tol, df) <= p;
 }
 
-// Bisection over [0, CHISQ_MAX] with the given upper tail, first probe
-// df / sqrt(p), to the given width.
-double search(double p, int df, double (*prob)(double, int), double width)
+// Bisection over [0, CHISQ_MAX], first probe df / sqrt(p), to the given
+// width: side(v, arg) is -1 where the tail at v is below p, else 1.
+double bisect(double p, int df, double width, int (*side)(double v, const void *arg),
+              const void *arg)
 {
     double low = 0.0, high = CHISQ_MAX;
     double v = df / std::sqrt(p);
     while (high - low > width) {
-        if (prob(v, df) < p)
+        if (side(v, arg) < 0)
             high = v;
         else
             low = v;
@@ -463,6 +464,26 @@ double search(double p, int df, double (*prob)(double, int), double width)
             break;
     }
     return v;
+}
+
+// What bisect asks of a tail evaluated at every probe.
+struct Evaluated {
+    double (*prob)(double, int);
+    double p;
+    int df;
+};
+
+int evaluated_side(double v, const void *arg)
+{
+    const Evaluated *e = static_cast<const Evaluated *>(arg);
+    return e->prob(v, e->df) < e->p ? -1 : 1;
+}
+
+// Bisection with the given upper tail evaluated at every probe.
+double search(double p, int df, double (*prob)(double, int), double width)
+{
+    Evaluated e = {prob, p, df};
+    return bisect(p, df, width, evaluated_side, &e);
 }
 
 // From here on the series' root phase and brackets come from the bounds
@@ -993,21 +1014,24 @@ bool exact_at_most(const Replay *r, double x, double p, int df)
     return exact_prob(x, df) <= p;
 }
 
+// What bisect asks of exact_prob where a replay's bounds decide most probes.
+struct Proven {
+    const Replay *r;
+    double p;
+    int df;
+};
+
+int proven_side(double v, const void *arg)
+{
+    const Proven *e = static_cast<const Proven *>(arg);
+    return exact_side(e->r, v, e->p, e->df);
+}
+
 // search(p, df, exact_prob, width), each probe decided by exact_side.
 double exact_search(const Replay *r, double p, int df, double width)
 {
-    double low = 0.0, high = CHISQ_MAX;
-    double v = df / std::sqrt(p);
-    while (high - low > width) {
-        if (exact_side(r, v, p, df) < 0)
-            high = v;
-        else
-            low = v;
-        v = (high + low) * 0.5;
-        if (v == low || v == high)
-            break;
-    }
-    return v;
+    Proven e = {r, p, df};
+    return bisect(p, df, width, proven_side, &e);
 }
 
 }  // namespace

@@ -48,7 +48,10 @@ double horner(const double *coef, int n, double x)
     return v;
 }
 
-// Bisection on [low, high] with the given lower tail, first probe z.
+// Bisection on [low, high] with the given lower tail, first probe z. It
+// differs from the other searches' on purpose: the tail rises, so a probe
+// above p moves high, and within [-6, 6] halving always moves, so there is
+// no stop for ends that no longer part.
 double bisect(double p, double (*prob)(double), double low, double high, double z,
               double width)
 {
