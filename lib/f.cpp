@@ -510,6 +510,8 @@ struct Stopped {
 // stopped (loop 0 where it ran to the end).
 double series_prob(double F, int df1, int df2, Stopped *stopped = nullptr)
 {
+    if (stopped)
+        stopped->loop = 0;
     int a = df1 % 2 ? 1 : 2;
     int b = df2 % 2 ? 1 : 2;
     double w = F * df1 / df2;
@@ -544,8 +546,6 @@ double series_prob(double F, int df1, int df2, Stopped *stopped = nullptr)
     // Long series stop at checks spaced out geometrically (each costs a
     // dozen logarithms) once the rest cannot move p; the steps between
     // checks are the literal ones.
-    if (stopped)
-        stopped->loop = 0;
     Rest rest;
     rest_start(&rest, w, z, y, df1, df2, a);
     bool settled = false;
