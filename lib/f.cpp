@@ -384,9 +384,10 @@ double scaled(double v, const Term &t)
 // least W_LOW and 2w(1 + w) is finite), so over 32767 steps every term is
 // within a factor 1 + 2^-30 of its bound, plus 2^-1075 where it underflows.
 // A term below half the spacing of the doubles just under |p|, at least
-// 2^(ilogb(p) - 53), leaves p as it is, either way. The logarithms are
-// formed in double from values below 1e7, a few dozen roundings: a nat of
-// slack covers them many times over.
+// 2^(ilogb(p) - 53), leaves p as it is, either way. The limit is set two
+// bits and two nats below that: the bits for those roundings, the nats for
+// the logarithms, formed in double from values below 1e7 with a few dozen
+// roundings (some 1e-9 in all).
 const int REST_MIN_STEPS = 512;     // shorter series are not checked
 const double LN2 = 0.6931471805599453;
 
