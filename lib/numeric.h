@@ -148,6 +148,10 @@ bool f_tail_wide(double F, int df1, int df2, long double *tail, long double *bou
 // A bound on how far f_series strays from the exact tail, at any F.
 double f_series_error(int df1, int df2);
 double f_series_literal(double F, int df1, int df2);
+// Where f_series stops before the end of its loops (the terms left cannot
+// move its sum): the log of the bound it stopped by, and of the largest
+// term the loops would still have formed; false where it ran to the end.
+bool f_series_rest(double F, int df1, int df2, double *bound, double *largest);
 
 // ---- primes, prodlist: the prime and factor tables ------------------------
 

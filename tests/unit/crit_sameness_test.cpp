@@ -197,6 +197,41 @@ TEST(CritSameness, FarTailsAndEnds)
     EXPECT_EQ(c.differ, 0) << c.first;
 }
 
+// Probabilities far below what the series can resolve (its error is some
+// 1e-11 at 32767 degrees of freedom): there the first search bisects on the
+// series' rounding, and its long series stop early once nothing left can
+// move their sum. Every power of ten from 1e-16 to 1e-300, read as a
+// request writes it (0.1e-299 is the double nearest 1e-300), and the
+// smallest doubles; every seventh power unless CRIT_SWEEP=full.
+TEST(CritSameness, TinyProbabilitiesBelowTheSeriesError)
+{
+    std::vector<double> ps;
+    int stride = full() ? 1 : 7 * THIN;
+    for (int k = 16; k <= 300; k += (k == 16 || k >= 297) ? 1 : stride) {
+        char word[32];
+        snprintf(word, sizeof word, "0.1e-%d", k - 1);
+        ps.push_back(number_value(word));
+    }
+    for (const char *word : {"1e-300", "0.1e-299", "0.1e-99", "0.1e-14", "2.5e-308", "0.5e-323"})
+        ps.push_back(number_value(word));
+    struct Pair {
+        int df1, df2;
+    };
+    const Pair fs[] = {{DFMAX, DFMAX}, {1, DFMAX}, {DFMAX, 1}, {DFMAX - 1, DFMAX},
+                       {2, DFMAX},     {DFMAX, 2}, {4097, 4097}, {1000, 30}};
+    const int ts[] = {513, 4097, DFMAX};
+    Checked c;
+    for (double p : ps) {
+        for (const Pair &f : fs)
+            check(&c, "F", f_crit(p, f.df1, f.df2), f_crit_literal(p, f.df1, f.df2), f.df1, f.df2,
+                  p);
+        for (int df : ts)
+            check(&c, "t", t_crit(p, df), t_crit_literal(p, df), 1, df, p);
+    }
+    EXPECT_EQ(c.differ, 0) << c.first;
+    EXPECT_EQ(number_value("0.1e-299"), 1e-300);
+}
+
 // Arguments no request gives but a caller of the library might: the
 // answers (whatever they are) must still be the bisection's.
 TEST(CritSameness, DegenerateArguments)

@@ -2,10 +2,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "numeric.h"
 #include "suite.h"
 #include "support.h"
 
@@ -211,6 +214,50 @@ TEST(FProb, PrintedValuesAtLargeDegrees)
     for (const auto &c : cases)
         EXPECT_EQ(six(f_prob(c.F, c.df1, c.df2)), c.printed)
             << c.F << " " << c.df1 << "," << c.df2;
+}
+
+// Far out in the tail a long series stops once no term left can move its
+// sum. Over ratios from the middle of the distribution to where 2w(1 + w)
+// overflows, every parity pair and one degree of freedom on either side,
+// the sum must be the literal series' bit for bit, and wherever it stopped
+// every term the literal loops would still have formed must lie under the
+// bound it stopped by (in logs; the bound's own roundings are some 1e-9).
+// The largest share of the bound used is printed: 0 where the next term is
+// the largest and its bound is exact.
+TEST(FSeries, StopsOnlyWhereTheRestCannotMoveTheSum)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const double step = 1.2, far = 1.0e8;
+#else
+    const double step = 1.05, far = 4.0;
+#endif
+    const int dfs[][2] = {{32767, 32767}, {1, 32767}, {32767, 1}, {32766, 32767},
+                          {32767, 32766}, {2, 32767},  {32766, 2}, {1000, 1000},
+                          {513, 511},     {4097, 30},  {30, 4097}, {16001, 3}};
+    int bad = 0, stops = 0;
+    double used = -HUGE_VAL;
+    for (const auto &d : dfs) {
+        std::vector<double> Fs;
+        for (double F = 0.9; F < 1e4; F *= step)
+            Fs.push_back(F);
+        for (double F = 1e4; F < 1e154; F *= far)
+            Fs.push_back(F);
+        for (double F : Fs) {
+            double fast = f_series(F, d[0], d[1]), slow = f_series_literal(F, d[0], d[1]);
+            if (std::memcmp(&fast, &slow, sizeof fast) != 0 && bad++ < 10)
+                ADD_FAILURE() << "df " << d[0] << " " << d[1] << " F " << F << " literal " << slow
+                              << " fast " << fast;
+            double bound, largest;
+            if (f_series_rest(F, d[0], d[1], &bound, &largest)) {
+                stops++;
+                EXPECT_LE(largest, bound + 1e-6) << "df " << d[0] << " " << d[1] << " F " << F;
+                used = std::fmax(used, largest - bound);
+            }
+        }
+    }
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(stops, 200);
+    std::printf("stopped early %d times; largest term less bound, in logs: %.3g\n", stops, used);
 }
 
 TEST(FCrit, MedianOfEqualLargeDegreesIsOne)
