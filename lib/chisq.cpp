@@ -21,13 +21,6 @@ const double LOG_SQRT_PI = 0.5723649429247001;
 const double I_SQRT_PI = 0.5641895835477563;
 const double CHISQ_MAX = 99999.0;             // top of the search interval
 const double CHISQ_EPSILON = 0.000001;
-// A search made again, where the first one was out, goes this much finer,
-// so that its answer prints as the exact one rounds.
-const double FINER = 0.001;
-
-// The series is kept wherever it agrees with the exact tail to this.
-const double TAILRELERR = 1e-10;
-
 const double GAMMA_RELERR = 1e-16;  // stops the series and continued fraction
 const int GAMMA_MAXTERMS = 100000;  // far above what a = 16383.5 needs
 
@@ -437,13 +430,17 @@ double exact_prob(double x, int df)
     return gamma_upper(0.5 * df, 0.5 * x);
 }
 
-// Whether the exact answer lies within the tolerance of v.
-bool within(double v, double p, int df)
-{
-    double tol = crit_tolerance(v);
-    return (v - tol <= 0.0 || exact_prob(v - tol, df) >= p) &&
-           exact_prob(v + tol, df) <= p;
-}
+// What crit_within asks of the exact tail: each side evaluated, or where r
+// is not null decided by the replay's bounds first. A statistic at or
+// below 0 has the whole distribution above it.
+struct Check {
+    const Replay *r;
+    double p;
+    int df;
+};
+
+bool exact_at_least(double x, const void *arg);
+bool exact_at_most(double x, const void *arg);
 
 // Bisection over [0, CHISQ_MAX], first probe df / sqrt(p), to the given
 // width: side(v, arg) is -1 where the tail at v is below p, else 1.
@@ -1006,12 +1003,23 @@ int exact_side(const Replay *r, double x, double p, int df)
     return exact_prob(x, df) < p ? -1 : 1;
 }
 
-bool exact_at_most(const Replay *r, double x, double p, int df)
+bool exact_at_least(double x, const void *arg)
 {
-    int side = exact_proven(r, x, p);
+    const Check *c = static_cast<const Check *>(arg);
+    if (x <= 0.0)
+        return true;
+    if (c->r == nullptr)
+        return exact_prob(x, c->df) >= c->p;
+    return exact_side(c->r, x, c->p, c->df) > 0;
+}
+
+bool exact_at_most(double x, const void *arg)
+{
+    const Check *c = static_cast<const Check *>(arg);
+    int side = c->r != nullptr ? exact_proven(c->r, x, c->p) : 0;
     if (side != 0)
         return side < 0;
-    return exact_prob(x, df) <= p;
+    return exact_prob(x, c->df) <= c->p;
 }
 
 // What bisect asks of exact_prob where a replay's bounds decide most probes.
@@ -1130,7 +1138,8 @@ double chisq_crit_literal(double p, int df)
     if (p >= 1.0)
         return 0.0;
     double v = search(p, df, series_prob, CHISQ_EPSILON);
-    if (within(v, p, df))
+    Check c = {nullptr, p, df};
+    if (crit_within(v, exact_at_least, exact_at_most, &c))
         return v;
     return search(p, df, exact_prob, FINER * CHISQ_EPSILON);
 }
@@ -1150,9 +1159,8 @@ double chisq_crit(double p, int df)
     search_start(&s, &r, df);
     replay_root(&r, p, search_guess(p, df), 0.0, CHISQ_MAX, CHISQ_EPSILON);
     double v = replay_bisect(&r, p, 0.0, CHISQ_MAX, df / std::sqrt(p), CHISQ_EPSILON, false);
-    double tol = crit_tolerance(v);
-    if ((v - tol <= 0.0 || exact_side(&r, v - tol, p, df) > 0) &&
-        exact_at_most(&r, v + tol, p, df))
+    Check c = {&r, p, df};
+    if (crit_within(v, exact_at_least, exact_at_most, &c))
         return v;
     return exact_search(&r, p, df, FINER * CHISQ_EPSILON);
 }

@@ -18,17 +18,13 @@ const double I_PI = 0.3183098861837907;
 // The series ends in 1 - p, whose rounding (about 1e-16 times the number
 // of terms) swamps a small upper tail: below SMALLTAIL the tail is taken
 // from the incomplete beta function instead, unless the series agrees with
-// it to TAILRELERR, so that tails already right keep their exact value.
+// it to TAILRELERR.
 const double SMALLTAIL = 1e-3;
-const double TAILRELERR = 1e-10;
 
 // Beyond the first interval a search grows its top by this factor.
 const double F_GROW = 16.0;
 // A t search beyond the largest F bisects to this relative width.
 const double F_RELTOL = 1e-9;
-// A search made again, where the first one was out, goes this much finer,
-// so that its answer prints as the exact one rounds.
-const double FINER = 0.001;
 
 const double BETA_RELERR = 1e-16;
 const int BETA_MAXTERMS = 100000;  // far above what 16383.5 needs
@@ -607,7 +603,8 @@ double series_prob(double F, int df1, int df2, Stopped *stopped = nullptr)
 
 // The search as it always was: bisection on the series (taken as 1 below
 // a ratio of 0.000001) over [0, F_MAX], first probe 1/p. Right wherever
-// its answer lies inside that interval and the series is good there.
+// its answer lies inside that interval and the series is good there. Its
+// width is |high - low|, as the replay takes it with `absolute`.
 double first_search_literal(double p, int df1, int df2)
 {
     double low = 0.0, high = F_MAX;
@@ -862,22 +859,36 @@ bool prob_at_most(Replay *r, double x, double p)
     return f_prob(x, s->df1, s->df2) <= p;
 }
 
-// Whether the exact answer lies within the tolerance of F.
-bool within(double F, double p, int df1, int df2)
+// What crit_within asks of f_prob, at F or (where squared) at t^2 for a
+// t: evaluated, or where r is not null decided from what the search
+// evaluated where that is proven.
+struct Check {
+    Replay *r;
+    double p;
+    int df1, df2;
+    bool squared;
+};
+
+bool check_at_least(double x, const void *arg)
 {
-    if (!(F < DBL_MAX))
-        return false;
-    double tol = crit_tolerance(F);
-    return f_prob(F - tol, df1, df2) >= p && f_prob(F + tol, df1, df2) <= p;
+    const Check *c = static_cast<const Check *>(arg);
+    double F = c->squared ? x * x : x;
+    return c->r != nullptr ? prob_at_least(c->r, F, c->p) : f_prob(F, c->df1, c->df2) >= c->p;
 }
 
-// within, decided from what the search evaluated where that is proven.
-bool within_known(Replay *r, double F, double p)
+bool check_at_most(double x, const void *arg)
 {
-    if (!(F < DBL_MAX))
-        return false;
-    double tol = crit_tolerance(F);
-    return prob_at_least(r, F - tol, p) && prob_at_most(r, F + tol, p);
+    const Check *c = static_cast<const Check *>(arg);
+    double F = c->squared ? x * x : x;
+    return c->r != nullptr ? prob_at_most(c->r, F, c->p) : f_prob(F, c->df1, c->df2) <= c->p;
+}
+
+// Whether the exact answer lies within the tolerance of v (F, or t where
+// squared), decided by r where it is not null.
+bool within(double v, double p, int df1, int df2, Replay *r, bool squared)
+{
+    Check c = {r, p, df1, df2, squared};
+    return crit_within(v, check_at_least, check_at_most, &c);
 }
 
 // Bisection on f_prob over [low, high], first probe f, to a fraction of
@@ -947,6 +958,58 @@ double exact_search(double p, int df1, int df2, double guess)
     double width = FINER * crit_tolerance(guess > low ? guess : low);
     replay_root(&r, p, guess, low, high, width);
     return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5, &r);
+}
+
+// t where the first search was out: the exact search, then t itself; each
+// replayed from the guess unless literal.
+double t_crit_beyond(double p, int df, bool literal, double guess)
+{
+    double t;
+    double F = literal ? exact_search_literal(p, 1, df) : exact_search(p, 1, df, guess);
+    if (F < DBL_MAX) {
+        // F is within its tolerance; the square root can stretch that
+        // (by 1 / (2t)), so t is searched for again around it.
+        double low = std::sqrt(std::fmax(0.0, F - 2.0 * crit_tolerance(F)));
+        double high = std::sqrt(F + 2.0 * crit_tolerance(F));
+        t = std::sqrt(F);
+        Search s;
+        Replay r;
+        if (!literal) {
+            search_start(&s, &r, 1, df, true, true);
+            replay_root(&r, p, t, low, high, FINER * crit_tolerance(low));
+        }
+        // bisect's loop on t, but with the midpoint (high + low) * 0.5,
+        // which cannot overflow here and rounds as the answers always have.
+        while (high - low > FINER * crit_tolerance(low)) {
+            if (literal ? f_prob(t * t, 1, df) < p : replay_decide(&r, t, p) < 0)
+                high = t;
+            else
+                low = t;
+            t = (high + low) * 0.5;
+            if (t == low || t == high)
+                break;
+        }
+        return t;
+    }
+    // F beyond the largest double, t perhaps not: search t itself, with
+    // the tail taken from the logarithm of t's ratio df / t^2.
+    double low = std::sqrt(DBL_MAX), high = DBL_MAX;
+    double logdf = std::log(static_cast<double>(df));
+    if (beta_tail(logdf - 2.0 * std::log(high), 1, df) >= p)
+        return DBL_MAX;
+    t = low * 0.5 + high * 0.5;
+    // Near the largest double: the width is relative, and the tail comes
+    // from the logarithm of the ratio, never from t squared.
+    while (high - low > F_RELTOL * low) {
+        if (beta_tail(logdf - 2.0 * std::log(t), 1, df) < p)
+            high = t;
+        else
+            low = t;
+        t = low * 0.5 + high * 0.5;
+        if (t == low || t == high)
+            break;
+    }
+    return t;
 }
 
 }  // namespace
@@ -1043,16 +1106,12 @@ bool f_series_rest(double F, int df1, int df2, double *bound, double *largest)
     return true;
 }
 
-namespace {
-double t_crit_beyond(double p, int df, bool literal, double guess);
-}
-
 double f_crit_literal(double p, int df1, int df2)
 {
     if (p <= 0.0 || p >= 1.0)
         return 0.0;
     double f = first_search_literal(p, df1, df2);
-    if (within(f, p, df1, df2))
+    if (within(f, p, df1, df2, nullptr, false))
         return f;
     return exact_search_literal(p, df1, df2);
 }
@@ -1069,7 +1128,7 @@ double f_crit(double p, int df1, int df2)
     Replay r;
     search_start(&s, &r, df1, df2);
     double f = first_search(&r, p);
-    if (within_known(&r, f, p))
+    if (within(f, p, df1, df2, &r, false))
         return f;
     return exact_search(p, df1, df2, f);
 }
@@ -1079,9 +1138,7 @@ double t_crit_literal(double p, int df)
     if (p <= 0.0 || p >= 1.0)
         return 0.0;
     double t = std::sqrt(first_search_literal(p, 1, df));
-    double tol = crit_tolerance(t);
-    if (t < DBL_MAX && f_prob((t - tol) * (t - tol), 1, df) >= p &&
-        f_prob((t + tol) * (t + tol), 1, df) <= p)
+    if (within(t, p, 1, df, nullptr, true))
         return t;
     return t_crit_beyond(p, df, true, 0.0);
 }
@@ -1096,63 +1153,9 @@ double t_crit(double p, int df)
     Replay r;
     search_start(&s, &r, 1, df);
     double t = std::sqrt(first_search(&r, p));
-    double tol = crit_tolerance(t);
-    if (t < DBL_MAX && prob_at_least(&r, (t - tol) * (t - tol), p) &&
-        prob_at_most(&r, (t + tol) * (t + tol), p))
+    if (within(t, p, 1, df, &r, true))
         return t;
     return t_crit_beyond(p, df, false, t * t);
 }
-
-namespace {
-
-// t where the first search was out: the exact search, then t itself; each
-// replayed from the guess unless literal.
-double t_crit_beyond(double p, int df, bool literal, double guess)
-{
-    double t;
-    double F = literal ? exact_search_literal(p, 1, df) : exact_search(p, 1, df, guess);
-    if (F < DBL_MAX) {
-        // F is within its tolerance; the square root can stretch that
-        // (by 1 / (2t)), so t is searched for again around it.
-        double low = std::sqrt(std::fmax(0.0, F - 2.0 * crit_tolerance(F)));
-        double high = std::sqrt(F + 2.0 * crit_tolerance(F));
-        t = std::sqrt(F);
-        Search s;
-        Replay r;
-        if (!literal) {
-            search_start(&s, &r, 1, df, true, true);
-            replay_root(&r, p, t, low, high, FINER * crit_tolerance(low));
-        }
-        while (high - low > FINER * crit_tolerance(low)) {
-            if (literal ? f_prob(t * t, 1, df) < p : replay_decide(&r, t, p) < 0)
-                high = t;
-            else
-                low = t;
-            t = (high + low) * 0.5;
-            if (t == low || t == high)
-                break;
-        }
-        return t;
-    }
-    // F beyond the largest double, t perhaps not: search t itself, with
-    // the tail taken from the logarithm of t's ratio df / t^2.
-    double low = std::sqrt(DBL_MAX), high = DBL_MAX;
-    double logdf = std::log(static_cast<double>(df));
-    if (beta_tail(logdf - 2.0 * std::log(high), 1, df) >= p)
-        return DBL_MAX;
-    t = low * 0.5 + high * 0.5;
-    while (high - low > F_RELTOL * low) {
-        if (beta_tail(logdf - 2.0 * std::log(t), 1, df) < p)
-            high = t;
-        else
-            low = t;
-        t = low * 0.5 + high * 0.5;
-        if (t == low || t == high)
-            break;
-    }
-    return t;
-}
-
-}  // namespace
 
 }  // namespace suite

@@ -28,9 +28,23 @@ double normal_crit_literal(double p);
 // An approximate z with lower tail p (relative error about 1e-9), for
 // starting points of searches only; -40 or 40 outside 0 < p < 1.
 double normal_guess(double p);
+
+// ---- the critical-value searches' shared rules -----------------------------
+
 // How close a critical value v of any distribution must come to the exact
 // one: 0.000001, or a unit in its ninth significant digit above 1000.
 double crit_tolerance(double v);
+// Whether the exact answer lies within the tolerance of v: at_least(v - tol)
+// (the exact tail there is at least p) and at_most(v + tol), each asked of
+// the statistic as a double, and never for a v beyond the largest double.
+bool crit_within(double v, bool (*at_least)(double x, const void *arg),
+                 bool (*at_most)(double x, const void *arg), const void *arg);
+// A search made again, where the first one was out, goes this much finer,
+// so that its answer prints as the exact one rounds.
+const double FINER = 0.001;
+// A series is kept wherever it agrees with the exact tail to this, so that
+// tails already right keep their value.
+const double TAILRELERR = 1e-10;
 
 // ---- replay: a bisection's answer from few evaluations ---------------------
 // What is known of a decreasing upper tail that a bisection inverts: the

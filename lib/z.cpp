@@ -1,6 +1,7 @@
 // Module z: the standard normal distribution. normal_prob gives the lower
 // tail by the polynomial approximation of ACM Algorithm 209 near the centre
 // and from erfc in the tails; normal_crit inverts it by bisection.
+#include <cfloat>
 #include <cmath>
 
 #include "numeric.h"
@@ -11,9 +12,6 @@ namespace {
 
 const double ZMAX = 6.0;          // first bisection interval [-ZMAX, ZMAX]
 const double ZEPSILON = 0.000001; // bisection stops at this width
-// A search made again, where the first one was out, goes this much finer,
-// so that its answer prints as the exact one rounds.
-const double FINER = 0.001;
 
 // The polynomial's absolute error is about 1e-9 everywhere, which is a
 // relative error above 4e-7 from |z| = 3 on (and 100% at 6). Measured
@@ -198,6 +196,15 @@ double crit_tolerance(double v)
     if (v < 1000.0)
         return ZEPSILON;
     return std::pow(10.0, std::floor(std::log10(v)) - 8.0);
+}
+
+bool crit_within(double v, bool (*at_least)(double x, const void *arg),
+                 bool (*at_most)(double x, const void *arg), const void *arg)
+{
+    if (!(v < DBL_MAX))
+        return false;
+    double tol = crit_tolerance(v);
+    return at_least(v - tol, arg) && at_most(v + tol, arg);
 }
 
 }  // namespace suite
