@@ -188,74 +188,78 @@ long double chisq_tail_at_given(const Row &r, long double *slack)
     return r.exact_wide - density * (static_cast<long double>(r.given) - x);
 }
 
-// The incomplete gamma function within the bound it gives itself, for
-// every chi-square tail of the table.
-TEST(TailsReference, IncompleteGammaBoundHolds)
+// One form of the chi-square tail with its bound, at a row's statistic,
+// asked from a point step away where the form carries bounds from one
+// point to another; false where the form gives none there.
+struct ChisqForm {
+    const char *what;
+    bool (*at)(const Row &r, double step, long double exact, double *tail, long double *bound);
+    std::vector<double> steps;
+    int least_rows;
+};
+
+bool gamma_bounded(const Row &r, double, long double, double *tail, long double *bound)
 {
-    double used = 0.0;
-    int rows = 0;
-    for (const Row &r : read_table()) {
-        if (r.func != 'p' || r.dist != 'x')
-            continue;
-        double tail, bound;
-        ASSERT_TRUE(chisq_tail_bounded(r.given, r.df1, &tail, &bound)) << r.text;
-        long double slack;
-        long double at = chisq_tail_at_given(r, &slack);
-        long double off = std::fabs(tail - at);
-        EXPECT_LE(off, bound + slack) << r.text;
-        used = std::fmax(used, static_cast<double>((off - slack) / bound));
-        rows++;
-    }
-    EXPECT_GT(rows, 100);
-    std::printf("largest share of the incomplete gamma bound used: %.3g\n", used);
+    double b;
+    bool ok = chisq_tail_bounded(r.given, r.df1, tail, &b);
+    *bound = b;
+    return ok;
 }
 
-// The exact tail as the chi-square search checks its answers with, within
-// the bound known before evaluating it.
-TEST(TailsReference, ChisqCheckBoundHolds)
+bool check_bounded(const Row &r, double, long double exact, double *tail, long double *bound)
 {
-    double used = 0.0;
-    int rows = 0;
-    for (const Row &r : read_table()) {
-        if (r.func != 'p' || r.dist != 'x')
-            continue;
-        double tail, rel, abs;
-        ASSERT_TRUE(chisq_exact_bounded(r.given, r.df1, &tail, &rel, &abs)) << r.text;
-        long double slack;
-        long double at = chisq_tail_at_given(r, &slack);
-        long double bound = rel * at + abs;
-        long double off = std::fabs(tail - at);
-        EXPECT_LE(off, bound + slack) << r.text;
-        used = std::fmax(used, static_cast<double>((off - slack) / bound));
-        rows++;
-    }
-    EXPECT_GT(rows, 100);
-    std::printf("largest share of the check's incomplete gamma bound used: %.3g\n", used);
+    double rel, abs;
+    bool ok = chisq_exact_bounded(r.given, r.df1, tail, &rel, &abs);
+    *bound = rel * exact + abs;
+    return ok;
 }
 
-// The same bounds carried to x from a point x0 nearby by the density, as
-// the chi-square search takes them, against the same exact tails.
-TEST(TailsReference, IncompleteGammaNearBoundHolds)
+bool near_bounded(const Row &r, double step, long double, double *tail, long double *bound)
 {
-    double used = 0.0;
-    int rows = 0;
-    for (const Row &r : read_table()) {
-        if (r.func != 'p' || r.dist != 'x')
-            continue;
-        long double slack;
-        long double at = chisq_tail_at_given(r, &slack);
-        for (double step : {-2.0, -0.01, -1e-6, 1e-6, 0.01, 2.0}) {
-            double tail, bound;
-            if (!chisq_tail_near(r.given + step, r.given, r.df1, &tail, &bound))
+    double b;
+    bool ok = chisq_tail_near(r.given + step, r.given, r.df1, tail, &b);
+    *bound = b;
+    return ok;
+}
+
+// The incomplete gamma function within the bound it gives itself; the
+// exact tail as the chi-square search checks its answers with, within the
+// bound known before evaluating it; and the same bounds carried to x from a
+// point nearby by the density, as the search takes them: against every
+// chi-square tail of the table.
+TEST(TailsReference, IncompleteGammaBoundsHold)
+{
+    const ChisqForm forms[] = {
+        {"incomplete gamma bound", gamma_bounded, {0.0}, 100},
+        {"check's incomplete gamma bound", check_bounded, {0.0}, 100},
+        {"carried incomplete gamma bound", near_bounded, {-2.0, -0.01, -1e-6, 1e-6, 0.01, 2.0}, 100},
+    };
+    std::vector<Row> table = read_table();
+    for (const ChisqForm &f : forms) {
+        double used = 0.0;
+        int rows = 0;
+        for (const Row &r : table) {
+            if (r.func != 'p' || r.dist != 'x')
                 continue;
-            long double off = std::fabs(tail - at);
-            EXPECT_LE(off, bound + slack) << r.text << " from " << step;
-            used = std::fmax(used, static_cast<double>((off - slack) / bound));
-            rows++;
+            long double slack;
+            long double at = chisq_tail_at_given(r, &slack);
+            for (double step : f.steps) {
+                double tail;
+                long double bound;
+                if (!f.at(r, step, at, &tail, &bound)) {
+                    EXPECT_NE(f.at, check_bounded) << f.what << ": " << r.text;
+                    EXPECT_NE(f.at, gamma_bounded) << f.what << ": " << r.text;
+                    continue;
+                }
+                long double off = std::fabs(tail - at);
+                EXPECT_LE(off, bound + slack) << f.what << ": " << r.text << " from " << step;
+                used = std::fmax(used, static_cast<double>((off - slack) / bound));
+                rows++;
+            }
         }
+        EXPECT_GT(rows, f.least_rows) << f.what;
+        std::printf("largest share of the %s used: %.3g\n", f.what, used);
     }
-    EXPECT_GT(rows, 100);
-    std::printf("largest share of the carried incomplete gamma bound used: %.3g\n", used);
 }
 
 // The long double form of the incomplete beta function within the bound it
