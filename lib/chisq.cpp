@@ -714,6 +714,22 @@ double rounding_error(const LogForm &f, double top)
 // exponent is above -BIGX by more than the computed one's error.
 const double SURE = -BIGX + 2.0 * LOG_EXPONENT_ERROR;
 
+// Whether every term between k1 and k2 - 1, both added, is added too: a
+// run of four or fewer is checked term by term; in a longer one, the exact
+// exponent of every term between k1 + 1 and k2 - 2 is at least the smaller
+// of those two (it is concave), so where both computed ones are SURE, so
+// are the exact ones of every term between less the computed error.
+bool kept_between(const LogForm &f, int k1, int k2)
+{
+    if (k2 - k1 <= 4) {
+        for (int k = k1; k < k2; k++)
+            if (!(expo(f, k) >= -BIGX))
+                return false;
+        return true;
+    }
+    return expo(f, k1 + 1) >= SURE && expo(f, k2 - 2) >= SURE;
+}
+
 // Whether the series at f adds the same terms as at the last point
 // search_computed found them for, k1 <= k < k2: those two and the next
 // ones in are added (as below), and the ones just outside are not, with
@@ -722,11 +738,10 @@ const double SURE = -BIGX + 2.0 * LOG_EXPONENT_ERROR;
 bool span_again(const Search *s, const LogForm &f, int n, int *first, int *end)
 {
     int k1 = s->span_first, k2 = s->span_end;
-    if (k1 < 0 || k2 > n || k2 - k1 < 4)
+    if (k1 < 0 || k2 > n || k2 <= k1)
         return false;
     const double out = -BIGX - 2.0 * LOG_EXPONENT_ERROR;
-    if (!(expo(f, k1) >= -BIGX) || !(expo(f, k1 + 1) >= SURE) || !(expo(f, k2 - 1) >= -BIGX) ||
-        !(expo(f, k2 - 2) >= SURE))
+    if (!(expo(f, k1) >= -BIGX) || !(expo(f, k2 - 1) >= -BIGX) || !kept_between(f, k1, k2))
         return false;
     if (k1 > 0 && !(f.z0 + (k1 - 1) < f.a - 1.0 && expo(f, k1 - 1) < out))
         return false;
@@ -760,9 +775,20 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     const Search *s = static_cast<const Search *>(arg);
     double a = 0.5 * x;
     int df = s->df;
-    if (!(a > BIGX) || !(a < LOGSKIP_A) || df <= 2 || df < EXACT_MIN_DF)
+    if (!(a > BIGX) || df <= 2 || df < EXACT_MIN_DF)
         return false;
     bool even = df % 2 == 0;
+    if (!(a < LOGSKIP_A)) {
+        // Every term's computed exponent is at most c z (1 + u) - a (1 - u)
+        // + 0.13 (each e is at least ln(sqrt(pi) / 2) > -0.13), z at most
+        // df / 2: where that is below -BIGX no term is added, and the
+        // series is its opening.
+        double c = std::log(a);
+        if (!(a < HUGE_VAL) || !(c * (0.5 * df) * 1.001 - 0.999 * a + 1.0 < -BIGX))
+            return false;
+        *lower = *upper = even ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
+        return true;
+    }
     int n = (df - 1) / 2;
     const double *e = logsum(even, n);
     if (e == nullptr)
@@ -776,7 +802,12 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
             k1++;
         while (k2 > k1 && expo(f, k2 - 1) < -BIGX)
             k2--;
-        if (k2 - k1 < 4 || !(expo(f, k1 + 1) >= SURE) || !(expo(f, k2 - 2) >= SURE))
+        if (k1 == k2) {
+            // No term is added: the series is its opening.
+            *lower = *upper = even ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
+            return true;
+        }
+        if (!kept_between(f, k1, k2))
             return false;
         if (k1 != s->span_first)
             s->below.density_error = -1.0;

@@ -274,10 +274,11 @@ int replay_decide(Replay *r, double x, double p)
     if (x >= r->high_cut && r->high_upper + r->error(x, r->arg) < p)
         return -1;
     int side = replay_prove(r, x, p);
-    if (side == 0 && r->slope > 0.0 && x > r->estimate) {
-        // Far above the root, where the error bound has grown past the
-        // bracket's margin: one point just far enough out proves x and
-        // every later midpoint, which all lie below x.
+    // Far above the root, where the error bound has grown past the
+    // bracket's margin: one point just far enough out proves x and every
+    // later midpoint, which all lie below x. None can where x's own error
+    // bound reaches p.
+    if (side == 0 && r->slope > 0.0 && x > r->estimate && r->error(x, r->arg) < p) {
         double y = r->estimate + 1.5 * (r->error(x, r->arg) + r->error(r->estimate, r->arg)) /
                                      r->slope;
         if (y < x) {

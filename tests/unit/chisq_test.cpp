@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,37 @@ TEST(ChisqSeries, BoundsHoldTheComputedSeries)
     }
     EXPECT_GT(bounded, points * 9 / 10);
     std::printf("largest share of the computed series' bounds used: %.3g\n", used);
+}
+
+// Out in the upper tail the series keeps fewer and fewer terms, then none,
+// and beyond a = 2^20 none can count: its bounds there, over a grid from
+// df to twice df (with a point just off each) and far beyond.
+TEST(ChisqSeries, BoundsHoldWhereFewTermsOrNoneAreAdded)
+{
+    int bounded = 0, none = 0;
+    for (int df : {40, 41, 399, 1000, 4097, 32766, 32767}) {
+        std::vector<double> xs;
+        for (int i = 0; i <= 2000; i++) {
+            xs.push_back(df * (1.0 + i * 0.0005));
+            xs.push_back(std::nextafter(xs.back(), HUGE_VAL));
+        }
+        for (double x : {2097152.0, 2097154.0, 1e7, 1e12, 1e300})
+            xs.push_back(x);
+        double from = NAN;
+        for (double x : xs) {
+            double lower, upper;
+            if (!chisq_series_bounds(from, x, df, &lower, &upper))
+                continue;
+            from = x;
+            bounded++;
+            double s = chisq_series(x, df);
+            none += lower == upper;
+            EXPECT_LE(lower, s) << "df " << df << " x " << x;
+            EXPECT_GE(upper, s) << "df " << df << " x " << x;
+        }
+    }
+    EXPECT_GT(bounded, 20000);
+    EXPECT_GT(none, 1000);  // points where no term is added, and the bounds are exact
 }
 
 // Far from the centre the check's tail is 0 or 1 to within 1e-300, as its
