@@ -778,6 +778,8 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     if (!(a > BIGX) || df <= 2 || df < EXACT_MIN_DF)
         return false;
     bool even = df % 2 == 0;
+    // The series' opening as it forms it (e^-a is 0 beyond a = BIGX).
+    double open = even ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
     if (!(a < LOGSKIP_A)) {
         // Every term's computed exponent is at most c z (1 + u) - a (1 - u)
         // + 0.13 (each e is at least ln(sqrt(pi) / 2) > -0.13), z at most
@@ -786,7 +788,7 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
         double c = std::log(a);
         if (!(a < HUGE_VAL) || !(c * (0.5 * df) * 1.001 - 0.999 * a + 1.0 < -BIGX))
             return false;
-        *lower = *upper = even ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
+        *lower = *upper = open;
         return true;
     }
     int n = (df - 1) / 2;
@@ -804,7 +806,7 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
             k2--;
         if (k1 == k2) {
             // No term is added: the series is its opening.
-            *lower = *upper = even ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
+            *lower = *upper = open;
             return true;
         }
         if (!kept_between(f, k1, k2))
@@ -851,7 +853,6 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
         return false;
     double low = (1.0 + d) * (1.0 - 10.0 * u);
     double high = (1.0 + dd + dd * dd) * (1.0 + 10.0 * u);
-    double open = even ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
     double top = (open + most * high) * (1.0 + 4.0 * u);
     double adds = 1.01 * (k2 - k1) * u * top;
     *lower = (open + least * low) * (1.0 - 4.0 * u) - adds;

@@ -271,16 +271,16 @@ int replay_decide(Replay *r, double x, double p)
         cut(r, p);
     if (x <= r->low_cut)
         return 1;
-    if (x >= r->high_cut && r->high_upper + r->error(x, r->arg) < p)
+    double e = r->error(x, r->arg);
+    if (x >= r->high_cut && r->high_upper + e < p)
         return -1;
     int side = replay_prove(r, x, p);
     // Far above the root, where the error bound has grown past the
     // bracket's margin: one point just far enough out proves x and every
     // later midpoint, which all lie below x. None can where x's own error
     // bound reaches p.
-    if (side == 0 && r->slope > 0.0 && x > r->estimate && r->error(x, r->arg) < p) {
-        double y = r->estimate + 1.5 * (r->error(x, r->arg) + r->error(r->estimate, r->arg)) /
-                                     r->slope;
+    if (side == 0 && r->slope > 0.0 && x > r->estimate && e < p) {
+        double y = r->estimate + 1.5 * (e + r->error(r->estimate, r->arg)) / r->slope;
         if (y < x) {
             probe(r, y);
             side = replay_side(r, x, p);
