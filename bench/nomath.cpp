@@ -57,6 +57,34 @@ int binomial_crit(int n, int r, int s, double *p)
     return k;
 }
 
+// The exact tails tailcalc prints with -e, and the binomial's full forms
+// it takes there or for the smallest probabilities: the mixed requests reach
+// none of them, but each must be here for the link.
+double normal_prob_exact(double z)
+{
+    return normal_prob(z);
+}
+
+double t_prob_exact(double t, int df)
+{
+    return f_prob(t * t, 1, df);
+}
+
+double f_tail_exact(double F, int df1, int df2)
+{
+    return f_prob(F, df1, df2);
+}
+
+double binomial_tail_full(int n, int r, int s, int k)
+{
+    return binomial_tail(n, r, s, k);
+}
+
+int binomial_crit_full(int n, int r, int s, double *p)
+{
+    return binomial_crit(n, r, s, p);
+}
+
 // tailcalc's binomial requests answer through these quick forms.
 double binomial_tail_printed(int n, int r, int s, int k)
 {
