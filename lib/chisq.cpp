@@ -888,6 +888,9 @@ void search_start(Search *s, Replay *r, int df)
     else
         s->logsum = n * (s->big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
     replay_start(r, search_tail, search_error, search_density, s);
+    // The density's exponent has parts below 1e6, each within a few units
+    // of its last place: far inside 1e-6 of itself. T is taken at x itself.
+    r->density_error = 1e-6;
     s->lgamma_std_error = -1.0;
     if (df >= EXACT_MIN_DF) {
         s->lgamma = lgamma_bounded(0.5 * df, &s->lgamma_error);

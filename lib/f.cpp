@@ -758,6 +758,14 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
     s->error = f_series_error(df1, df2);
     s->wide = false;
     replay_start(r, search_tail, search_error, search_density, s);
+    // The density is formed from a few logarithms and log-gammas, each
+    // within a few units of its last place, of parts below 1e8: far inside
+    // 1e-6 of itself. T is the exact tail at w = F df1 / df2, F = t * t in
+    // t, each rounded: x moves by at most 4 units. Below F_EPSILON the
+    // first search's tail is 1, flat.
+    r->density_error = squared && !full ? -1.0 : 1e-6;
+    r->position_error = 4.0 * 0x1p-53;
+    r->smooth_from = full ? 0.0 : F_EPSILON;
     if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF || (df2 <= 2 && df1 >= EXACT_MIN_DF1)) {
         r->exact = search_exact;
         r->finer = search_finer;

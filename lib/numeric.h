@@ -74,6 +74,12 @@ struct Replay {
     // midpoint would otherwise be evaluated.
     bool (*computed)(double x, const void *arg, double *lower, double *upper);
     const void *arg;
+    // Optional, negative by default: a bound on the density's relative
+    // error, for a unimodal density, with T(x) the exact tail at a point
+    // within position_error |x| of x wherever x >= smooth_from. Then a
+    // point close to the root carries bounds to the other side of it
+    // through the density, where one would otherwise be evaluated.
+    double density_error, position_error, smooth_from;
     int count;        // points evaluated and kept
     int evaluations;  // calls of tail
     // Each point kept, bounds on T there, and the error bound at it.

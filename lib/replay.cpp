@@ -20,6 +20,7 @@
 // error bounds make a decision: a poor root estimate costs evaluations,
 // never a changed answer.
 #include <cmath>
+#include <utility>
 
 #include "numeric.h"
 
@@ -33,6 +34,8 @@ namespace {
 const int ROOT_STEPS = 12;
 // Tries at placing a proven bracket on each side of the estimate.
 const int BRACKET_TRIES = 6;
+// A unit in the last place of 1, 2^-53: the rounding of one operation.
+const double ROUNDING = 0x1p-53;
 
 // Records x and its tail as bounds of the true tail.
 double evaluate(Replay *r, double x)
@@ -68,6 +71,54 @@ double probe(Replay *r, double x)
         return evaluate(r, x);
     keep(r, x, lower, upper);
     return lower * 0.5 + upper * 0.5;
+}
+
+// Bounds on T at y carried from the last point kept, at x, both where T
+// is the exact tail (at or above smooth_from): for y < x, T(y) - T(x) is
+// the density's integral between, at least the length times the density's
+// least value there, which for a unimodal density lies at an end. The
+// computed densities are within density_error of the true ones (their
+// change over a position's rounding included), and the positions T is
+// taken at move each end by at most position_error of itself. The sums
+// and product are rounded outward by four units. The point is kept below
+// the last one, which stays last.
+bool carry_last(Replay *r, double y)
+{
+    if (!(r->density_error >= 0.0) || r->count < 1 || r->count >= REPLAY_POINTS - 1)
+        return false;
+    int i = r->count - 1;
+    double x = r->x[i];
+    if (!(x >= r->smooth_from && y >= r->smooth_from))
+        return false;
+    double bend;
+    double least = std::fmin(r->density(x, r->arg, &bend), r->density(y, r->arg, &bend)) *
+                   (1.0 - r->density_error);
+    double length = std::fabs(x - y) - r->position_error * (std::fabs(x) + std::fabs(y));
+    if (!(least > 0.0) || !(length > 0.0) || !std::isfinite(least * length))
+        return false;
+    double rise = length * least * (1.0 - 4.0 * ROUNDING);
+    if (y < x) {
+        double lower = r->lower[i] + rise;
+        keep(r, y, lower - 4.0 * ROUNDING * std::fabs(lower), HUGE_VAL);
+    } else {
+        double upper = r->upper[i] - rise;
+        keep(r, y, -HUGE_VAL, upper + 4.0 * ROUNDING * std::fabs(upper));
+    }
+    int j = r->count - 1;
+    std::swap(r->x[i], r->x[j]);
+    std::swap(r->lower[i], r->lower[j]);
+    std::swap(r->upper[i], r->upper[j]);
+    std::swap(r->own[i], r->own[j]);
+    return true;
+}
+
+// Whether carry_last may be tried and y lies within 64 offsets of the last
+// point kept: farther out the density changes too much between for it to
+// prove anything.
+bool near_last(const Replay *r, double y, double offset)
+{
+    return r->density_error >= 0.0 && r->count > 0 &&
+           std::fabs(y - r->x[r->count - 1]) <= 64.0 * offset;
 }
 
 // The estimate from x with tail v, by Halley's step (Newton's, bent by
@@ -110,6 +161,9 @@ void replay_start(Replay *r, double (*tail)(double, const void *),
     r->exact = nullptr;
     r->finer = nullptr;
     r->computed = nullptr;
+    r->density_error = -1.0;
+    r->position_error = 0.0;
+    r->smooth_from = 0.0;
     r->count = 0;
     r->cut_count = -1;
     r->estimate = 0.0;
@@ -183,8 +237,14 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
                 return;
             }
             x = v >= p ? estimate + off : estimate - off;
-            if (!(x > lo && x < hi))
+            if (!(x > lo && x < hi)) {
                 x = estimate;
+            } else if (near_last(r, x, off) && carry_last(r, x) &&
+                       replay_side(r, estimate - reach, p) > 0 &&
+                       replay_side(r, estimate + reach, p) < 0) {
+                root_found(r, estimate, d);
+                return;
+            }
         }
     }
     // Proven brackets close around the estimate: a midpoint between them is
@@ -207,15 +267,19 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
         bool close;
         if (!below && estimate - reach > low) {
             double y = estimate - reach;
-            double v = probe(r, y);
-            if (v < p && newton(r, y, v, p, width, &estimate, &d, &close))
-                continue;
+            if (!(near_last(r, y, reach) && carry_last(r, y) && replay_side(r, y, p) > 0)) {
+                double v = probe(r, y);
+                if (v < p && newton(r, y, v, p, width, &estimate, &d, &close))
+                    continue;
+            }
         }
         if (!above && estimate + reach < high) {
             double y = estimate + reach;
-            double v = probe(r, y);
-            if (v >= p && newton(r, y, v, p, width, &estimate, &d, &close))
-                continue;
+            if (!(near_last(r, y, reach) && carry_last(r, y) && replay_side(r, y, p) < 0)) {
+                double v = probe(r, y);
+                if (v >= p && newton(r, y, v, p, width, &estimate, &d, &close))
+                    continue;
+            }
         }
         reach *= 8.0;
     }
@@ -301,28 +365,47 @@ int replay_decide(Replay *r, double x, double p)
 double replay_bisect(Replay *r, double p, double low, double high, double v, double width,
                      bool absolute)
 {
-    // No midpoint lies above high, so no midpoint's error bound exceeds
-    // the one there: most midpoints are decided by the cuts alone.
+    // No midpoint lies above high, and the error bound never falls as x
+    // grows: the bound at high serves every later midpoint. It is taken
+    // again at the current high only when the one in hand is too wide for
+    // the cut above the root; high only falls, so it only narrows.
     double top = r->error(high, r->arg);
-    while ((absolute ? std::fabs(high - low) : high - low) > width) {
+    double top_at = high;
+    for (;;) {
         if (r->cut_count != r->count || !(r->cut_level == p))
             cut(r, p);
+        // The midpoints the cuts decide, with nothing kept in memory.
+        double low_cut = r->low_cut, high_cut = r->high_cut;
+        bool above = r->high_upper + top < p;
+        for (;;) {
+            if (!((absolute ? std::fabs(high - low) : high - low) > width))
+                return v;
+            if (v <= low_cut)
+                low = v;
+            else if (above && v >= high_cut && v < high)
+                high = v;
+            else
+                break;
+            v = (high + low) * 0.5;
+            if (v == low || v == high)
+                return v;
+        }
         int side;
-        if (v <= r->low_cut)
-            side = 1;
-        else if (v >= r->high_cut && v < high && r->high_upper + top < p)
-            side = -1;
-        else
-            side = replay_decide(r, v, p);
+        if (!above && v >= high_cut && v < high && top_at != high) {
+            top = r->error(high, r->arg);
+            top_at = high;
+            if (r->high_upper + top < p)
+                continue;  // the cut now decides v
+        }
+        side = replay_decide(r, v, p);
         if (side < 0)
             high = v;
         else
             low = v;
         v = (high + low) * 0.5;
         if (v == low || v == high)
-            break;
+            return v;
     }
-    return v;
 }
 
 }  // namespace suite

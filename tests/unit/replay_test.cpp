@@ -86,27 +86,36 @@ TEST(Replay, SameAnswerAsTheBisection)
         {"NaN in [2, 3)", {1e-12, 0.0, 2.0, 3.0, 0}, 1.0, false},
     };
     for (const Case &c : cases) {
-        long evaluations = 0, bisections = 0;
+        // Evaluations without and with bounds carried through the density
+        // (exp(-x), exact; the tail is T only from where it stops being flat).
+        long evaluations[2] = {0, 0}, bisections = 0;
         for (int k = 1; k < 400; k++) {
             double p = k / 400.0;
             for (double first : {1.0, 0.3, 25.0}) {
-                Shape s = c.shape;
-                double want = literal(&s, p, 0.0, 20.0, first, 1e-6);
-                bisections += s.calls;
-                s.calls = 0;
-                Replay r;
-                replay_start(&r, shape_tail, shape_error, shape_density, &s);
-                double guess = c.guess_factor > 0.0 ? -std::log(p) * c.guess_factor : -1.0;
-                replay_root(&r, p, guess, 0.0, 20.0, 1e-6);
-                double got = replay_bisect(&r, p, 0.0, 20.0, first, 1e-6, false);
-                evaluations += r.evaluations;
-                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
-                    << c.what << ": p " << p << " first " << first << ": " << got << ", not "
-                    << want;
+                for (int carried : {0, 1}) {
+                    Shape s = c.shape;
+                    double want = literal(&s, p, 0.0, 20.0, first, 1e-6);
+                    bisections += carried ? 0 : s.calls;
+                    s.calls = 0;
+                    Replay r;
+                    replay_start(&r, shape_tail, shape_error, shape_density, &s);
+                    if (carried) {
+                        r.density_error = 1e-6;
+                        r.smooth_from = s.flat;
+                    }
+                    double guess = c.guess_factor > 0.0 ? -std::log(p) * c.guess_factor : -1.0;
+                    replay_root(&r, p, guess, 0.0, 20.0, 1e-6);
+                    double got = replay_bisect(&r, p, 0.0, 20.0, first, 1e-6, false);
+                    evaluations[carried] += r.evaluations;
+                    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                        << c.what << (carried ? " (carried)" : "") << ": p " << p << " first "
+                        << first << ": " << got << ", not " << want;
+                }
             }
         }
         if (c.cheap) {
-            EXPECT_LT(evaluations * 3, bisections) << c.what;
+            EXPECT_LT(evaluations[0] * 3, bisections) << c.what;
+            EXPECT_LT(evaluations[1], evaluations[0]) << c.what;
         }
     }
 }
