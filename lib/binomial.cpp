@@ -626,21 +626,25 @@ int binomial_crit_printed(int n, int r, int s, double *p)
         if (Quickterm[hi] <= (1.0 - f) * cut)
             break;
     }
+    // The terms below the mode are formed as the scan reaches them, down to
+    // the first that bounds the rest as negligible (lo is then final).
     double sigma = static_cast<double>(s - r) / r;
-    for (int i = mode; i > 0; i--) {
-        double g = ratio_down(n, i, sigma);
-        Quickterm[i - 1] = Quickterm[i] * g;
-        lo = i - 1;
-        if (Quickterm[lo] <= (1.0 - g) * cut)
-            break;
-    }
+    bool walked = mode == 0;
     // Tails from the top, as the exact count sums them; the terms left out
     // below lo only matter to tails under lo.
     double rel = quick_relbound(n, s);
     double tiny = 4.0 * cut + 2e-34;
     double above = 0.0;   // the tail from c + 1
     int c = hi;
-    for (; c >= lo; c--) {
+    for (;; c--) {
+        if (c < lo) {
+            if (walked)
+                break;
+            double g = ratio_down(n, lo, sigma);
+            Quickterm[lo - 1] = Quickterm[lo] * g;
+            lo--;
+            walked = Quickterm[lo] <= (1.0 - g) * cut || lo == 0;
+        }
         double next = above + Quickterm[c];
         if (next > q) {
             // The exact tails from c and c + 1 lie on the same sides of q.
