@@ -80,6 +80,8 @@ struct Replay {
     // point close to the root carries bounds to the other side of it
     // through the density, where one would otherwise be evaluated.
     double density_error, position_error, smooth_from;
+    // The last density computed and its x, so that it is not formed twice.
+    double density_x, density_at;
     int count;        // points evaluated and kept
     int evaluations;  // calls of tail
     // Each point kept, bounds on T there, and the error bound at it.

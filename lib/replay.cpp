@@ -91,8 +91,8 @@ bool carry_last(Replay *r, double y)
     if (!(x >= r->smooth_from && y >= r->smooth_from))
         return false;
     double bend;
-    double least = std::fmin(r->density(x, r->arg, &bend), r->density(y, r->arg, &bend)) *
-                   (1.0 - r->density_error);
+    double dx = x == r->density_x ? r->density_at : r->density(x, r->arg, &bend);
+    double least = std::fmin(dx, r->density(y, r->arg, &bend)) * (1.0 - r->density_error);
     double length = std::fabs(x - y) - r->position_error * (std::fabs(x) + std::fabs(y));
     if (!(least > 0.0) || !(length > 0.0) || !std::isfinite(least * length))
         return false;
@@ -125,11 +125,13 @@ bool near_last(const Replay *r, double y, double offset)
 // the density's own slope), and the density it used; false when there is
 // none. *close tells whether the estimate is near enough the root that the
 // next point can be placed as a bracket.
-bool newton(const Replay *r, double x, double v, double p, double width, double *estimate,
+bool newton(Replay *r, double x, double v, double p, double width, double *estimate,
             double *density, bool *close)
 {
     double bend = 0.0;
     double d = r->density(x, r->arg, &bend);
+    r->density_x = x;
+    r->density_at = d;
     if (!(d > 0.0) || !std::isfinite(v))
         return false;
     double s = (v - p) / d;
@@ -164,6 +166,7 @@ void replay_start(Replay *r, double (*tail)(double, const void *),
     r->density_error = -1.0;
     r->position_error = 0.0;
     r->smooth_from = 0.0;
+    r->density_x = NAN;
     r->count = 0;
     r->cut_count = -1;
     r->estimate = 0.0;
