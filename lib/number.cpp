@@ -9,9 +9,9 @@
 
 namespace suite {
 
-static bool is_blank(int c)
+static bool is_blank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return Blank[static_cast<unsigned char>(c)];
 }
 
 static bool is_digit(int c)

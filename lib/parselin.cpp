@@ -4,9 +4,9 @@
 
 namespace suite {
 
-static bool is_blank(int c)
+static bool is_blank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return Blank[static_cast<unsigned char>(c)];
 }
 
 int parselin(char *line, char **words, int maxwords)

@@ -123,7 +123,7 @@ int read_line(char *buf, long long lineno)
 
 bool is_blank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return Blank[static_cast<unsigned char>(c)];
 }
 
 // Splits a line at every Separator, in place, into at most maxwords fields
