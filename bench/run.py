@@ -512,13 +512,13 @@ def targets(results):
     rs = [(get(job, peer)[0], peer) for peer in ("R", "R, vectorised") if get(job, peer)]
     if rs:
         o, (q, peer) = get(job, "ours"), min(rs)
-        add("tailcalc 100,000 requests: the faster R (%s) / ours" % peer, "%.1f" % (q / o[0]), "at least 8",
-            q >= 8 * o[0])
+        add("tailcalc 100,000 requests: the faster R (%s) / ours" % peer, "%.1f" % (q / o[0]), "at least 12",
+            q >= 12 * o[0])
     job = "tailcalc: 100,000 mixed requests, against the same without the math"
     if get(job, "ours without the math"):
         o, q = get(job, "ours"), get(job, "ours without the math")
-        add("tailcalc 100,000 requests: ours / ours without the math", "%.2f" % (o[0] / q[0]), "at most 3",
-            o[0] <= 3 * q[0])
+        add("tailcalc 100,000 requests: ours / ours without the math", "%.2f" % (o[0] / q[0]), "at most 1.6",
+            o[0] <= 1.6 * q[0])
     for words, n in SAMPLE_JOBS:
         job = sample_title(words, n)
         for name, q in results.get(job, {}).items():
