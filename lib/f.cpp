@@ -501,6 +501,54 @@ struct Stopped {
     double bound;
 };
 
+// Two lanes of doubles: each lane of a product or quotient is rounded as
+// the scalar operation on the same operands is (SSE2's packed forms on
+// x86-64, or two scalar operations elsewhere).
+typedef double Pair __attribute__((vector_size(16)));
+
+// The second loop's steps i, i + 2, ... up to until, two at a time while
+// the running term stays where settle leaves it alone: the quotients that
+// do not depend on it, y k / (i - 2) for both steps, are formed together,
+// then the two terms Z dm / k together, and p takes them off one after the
+// other. Every value is the scalar loop's: the same operations on the same
+// operands, in the same order for each. Returns the first step not taken.
+int second_pairs(Term *t, double *sum, double y, double Z, int i, int c, int until, bool skip)
+{
+    // The literal ldexp of each term, as scaled forms it: a product with
+    // the scale 2^de, or with 1 (exact) where de is 0; elsewhere the terms
+    // are left to the scalar loop.
+    double scale = t->de == 0 ? 1.0 : t->scale;
+    if (scale == 0.0)
+        return i;
+    double p = *sum, dm = t->dm;
+    bool nothing = skip && t->de < DE_NOTHING;
+    Pair ys = {y, y}, zs = {Z, Z};
+    Pair ks = {static_cast<double>(i + c), static_cast<double>(i + 2 + c)};
+    Pair below = {i - 2.0, static_cast<double>(i)};
+    const Pair four = {4.0, 4.0};
+    for (; i + 2 <= until; i += 4) {
+        Pair ratio = ys * ks / below;
+        double dm1 = ratio[0] * dm;
+        if (!(dm1 >= DM_LOW && dm1 <= DM_HIGH))
+            break;
+        double dm2 = ratio[1] * dm1;
+        if (!(dm2 >= DM_LOW && dm2 <= DM_HIGH))
+            break;
+        Pair dms = {dm1, dm2};
+        Pair terms = zs * dms / ks;
+        dm = dm2;
+        if (!nothing) {
+            p = p - terms[0] * scale;
+            p = p - terms[1] * scale;
+        }
+        ks += four;
+        below += four;
+    }
+    *sum = p;
+    t->dm = dm;
+    return i;
+}
+
 // series_literal with the same operations in the same order, less the
 // renormalisations that change nothing, the terms that add +0.0, and the
 // steps that cannot move p; *stopped, when asked for, tells where it
@@ -577,6 +625,8 @@ double series_prob(double F, int df1, int df2, Stopped *stopped = nullptr)
     int i = a + 2;
     while (i <= df1 && !settled) {
         int until = rest.on ? rest_until(&rest, i, df1) : df1;
+        if (t.relaxed)
+            i = second_pairs(&t, &p, y, z, i, b, until, skip);
         for (; i <= until; i += 2) {
             int k = i + b;
             t.dm = y * k / (i - 2.0) * t.dm;
@@ -1191,6 +1241,19 @@ double f_series_error(int df1, int df2)
     if (df2 <= SHORT_DF2 && df1 >= 1 && df2 >= 1)
         return short_error(df1, 1.0);
     return (8.0 * (static_cast<double>(df1) + df2) + 32.0) * 0x1p-53;
+}
+
+bool f_series_bounds(double F, int df1, int df2, double *lower, double *upper)
+{
+    Search s{};
+    s.df1 = df1;
+    s.df2 = df2;
+    Wide lo, hi;
+    if (df1 < 1 || df2 < 1 || !short_bounds(&s, F, &lo, &hi))
+        return false;
+    *lower = wide_round(lo, true);
+    *upper = wide_round(hi, false);
+    return true;
 }
 
 double f_series(double F, int df1, int df2)
