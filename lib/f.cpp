@@ -72,13 +72,22 @@ double beta_fraction(double a, double b, double x)
 // x = r / (1 + r); the prefactor is formed in logarithms so that it
 // underflows only with the tail. *complement, when asked for, tells
 // whether the tail was formed as 1 - (the lower tail).
-double beta_tail(double logr, int df1, int df2, bool *complement = nullptr)
+// ln B(df2/2, df1/2) as beta_tail forms it: the same double wherever it is
+// formed, so that a search can form it once.
+double beta_log(int df1, int df2)
+{
+    double a = 0.5 * df2, b = 0.5 * df1;
+    return std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
+}
+
+double beta_tail(double logr, int df1, int df2, bool *complement = nullptr, double lbeta = NAN)
 {
     double a = 0.5 * df2, b = 0.5 * df1;
     double r = std::exp(logr);
     double logx = logr - std::log1p(r), log1mx = -std::log1p(r);
     double x = r / (1.0 + r);
-    double lbeta = std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
+    if (std::isnan(lbeta))
+        lbeta = beta_log(df1, df2);
     double front = std::exp(a * logx + b * log1mx - lbeta);
     bool lower = x >= (a + 1.0) / (a + b + 2.0);
     if (complement)
@@ -687,7 +696,47 @@ struct Search {
     // ln B(df2/2, df1/2) and its error for wide_tail, once it is asked for.
     bool wide;
     Wide lbeta, lbeta_error;
+    double lbeta_double;  // beta_log's, for beta_tail (NaN: not formed)
 };
+
+// A sample searches the same degrees of freedom thousands of times: the
+// constants of the last pair searched are kept, each formed as before (the
+// same doubles), the long double ones once they are asked for.
+struct PairConstants {
+    int df1 = 0, df2 = 0;
+    double logfront = 0.0, lbeta = 0.0;
+    bool wide = false;
+    Wide lbeta_wide = 0.0L, lbeta_error = 0.0L;
+};
+PairConstants LastPair;
+
+PairConstants &pair_constants(int df1, int df2)
+{
+    PairConstants &c = LastPair;
+    if (c.df1 != df1 || c.df2 != df2) {
+        double h1 = 0.5 * df1, h2 = 0.5 * df2;
+        c.df1 = df1;
+        c.df2 = df2;
+        c.logfront = h1 * std::log(static_cast<double>(df1) / df2) -
+                     (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2));
+        c.lbeta = beta_log(df1, df2);
+        c.wide = false;
+    }
+    return c;
+}
+
+// ln B(df2/2, df1/2) and its error in long double, for wide_tail.
+void search_wide(Search *s)
+{
+    PairConstants &c = pair_constants(s->df1, s->df2);
+    if (!c.wide) {
+        wide_lbeta(0.5L * s->df2, 0.5L * s->df1, &c.lbeta_wide, &c.lbeta_error);
+        c.wide = true;
+    }
+    s->lbeta = c.lbeta_wide;
+    s->lbeta_error = c.lbeta_error;
+    s->wide = true;
+}
 
 double search_tail(double x, const void *arg)
 {
@@ -790,7 +839,7 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
     }
     bool complement = false;
     double q = beta_tail(std::log(static_cast<double>(s->df2) / s->df1) - std::log(F), s->df1,
-                         s->df2, &complement);
+                         s->df2, &complement, s->lbeta_double);
     if (!(q >= 0.0 && q <= 1.0))
         return false;
     double error = complement ? F_EXACT_RELERROR * (1.0 - q) + 0x1p-52 : F_EXACT_RELERROR * q;
@@ -809,10 +858,8 @@ bool search_finer(double x, const void *arg, double *lower, double *upper)
         *lower = *upper = 1.0;
         return true;
     }
-    if (!s->wide) {
-        wide_lbeta(0.5L * s->df2, 0.5L * s->df1, &s->lbeta, &s->lbeta_error);
-        s->wide = true;
-    }
+    if (!s->wide)
+        search_wide(s);
     Wide q, bound;
     if (!wide_tail(F, s->df1, s->df2, s->lbeta, s->lbeta_error, &q, &bound))
         return false;
@@ -829,10 +876,8 @@ bool short_bounds(Search *s, double F, Wide *lower, Wide *upper)
 {
     if (s->df2 > SHORT_DF2 || s->df1 < EXACT_MIN_DF1 || !(F > 0.0))
         return false;
-    if (!s->wide) {
-        wide_lbeta(0.5L * s->df2, 0.5L * s->df1, &s->lbeta, &s->lbeta_error);
-        s->wide = true;
-    }
+    if (!s->wide)
+        search_wide(s);
     Wide q, bound;
     if (!wide_tail(F, s->df1, s->df2, s->lbeta, s->lbeta_error, &q, &bound))
         return false;
@@ -860,7 +905,7 @@ bool short_prob_bounds(Search *s, double F, double *lower, double *upper)
         return true;
     }
     double q = beta_tail(std::log(static_cast<double>(s->df2) / s->df1) - std::log(F), s->df1,
-                         s->df2);
+                         s->df2, nullptr, s->lbeta_double);
     if (!(q >= 0.0 && q <= 1.0))
         return false;
     Wide Q = q, window = TAILRELERR * Q;
@@ -921,22 +966,24 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
     s->df2 = df2;
     s->full = full;
     s->squared = squared;
-    double h1 = 0.5 * df1, h2 = 0.5 * df2;
-    s->logfront = h1 * std::log(static_cast<double>(df1) / df2) -
-                  (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2));
+    const PairConstants &c = pair_constants(df1, df2);
+    s->logfront = c.logfront;
     s->error = f_series_error(df1, df2);
     s->wide = false;
+    s->lbeta_double = NAN;
     replay_start(r, search_tail, search_error, search_density, s);
     if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF || (df2 <= 2 && df1 >= EXACT_MIN_DF1)) {
         r->exact = search_exact;
         r->finer = search_finer;
+        s->lbeta_double = c.lbeta;
     }
     if (df2 <= SHORT_DF2 && df1 >= EXACT_MIN_DF1)
         r->computed = search_computed;
 }
 
 // A starting F for the upper tail p: t's expansion in z for one numerator
-// degree of freedom, else the cube-root normal approximation.
+// degree of freedom or (swapped) one denominator degree, a closed form for
+// two denominator ones, else the cube-root normal approximation.
 double search_guess(double p, int df1, int df2)
 {
     if (df1 == 1) {
@@ -953,6 +1000,18 @@ double search_guess(double p, int df1, int df2)
         }
         return t * t;
     }
+    // With two denominator degrees of freedom the tail is 1 - (1 + 1/w)^(-df1/2)
+    // (w = F df1 / 2), which inverts in closed form; with one, F is 1 over
+    // an F with the degrees of freedom swapped, whose upper tail is 1 - p:
+    // t's expansion again. Far better starts than the cube root where the
+    // tail falls as a power of F.
+    double g = 0.0;
+    if (df2 == 2)
+        g = 2.0 / (df1 * std::expm1(-2.0 / df1 * std::log1p(-p)));
+    else if (df2 == 1)
+        g = 1.0 / search_guess(1.0 - p, 1, df1);
+    if (g > 0.0 && g < HUGE_VAL)
+        return g;
     double z = -normal_guess(p);
     double a = 2.0 / (9.0 * df1), b = 2.0 / (9.0 * df2);
     double qa = (1.0 - b) * (1.0 - b) - z * z * b;
@@ -1248,6 +1307,7 @@ bool f_series_bounds(double F, int df1, int df2, double *lower, double *upper)
     Search s{};
     s.df1 = df1;
     s.df2 = df2;
+    s.lbeta_double = NAN;
     Wide lo, hi;
     if (df1 < 1 || df2 < 1 || !short_bounds(&s, F, &lo, &hi))
         return false;
