@@ -697,6 +697,10 @@ struct Search {
     bool wide;
     Wide lbeta, lbeta_error;
     double lbeta_double;  // beta_log's, for beta_tail (NaN: not formed)
+    // The last long double tail formed, at held_F, and its bound.
+    bool held;
+    double held_F;
+    Wide held_q, held_bound;
 };
 
 // A sample searches the same degrees of freedom thousands of times: the
@@ -850,6 +854,26 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
 
 // search_exact's bounds from the long double form, where those leave a
 // midpoint open.
+// wide_tail at F for the search s; the last one is kept, since a midpoint
+// asked about by its bounds may then be asked about by short_bounds.
+bool search_wide_tail(Search *s, double F, Wide *q, Wide *bound)
+{
+    if (s->held && s->held_F == F) {
+        *q = s->held_q;
+        *bound = s->held_bound;
+        return true;
+    }
+    if (!s->wide)
+        search_wide(s);
+    if (!wide_tail(F, s->df1, s->df2, s->lbeta, s->lbeta_error, q, bound))
+        return false;
+    s->held = true;
+    s->held_F = F;
+    s->held_q = *q;
+    s->held_bound = *bound;
+    return true;
+}
+
 bool search_finer(double x, const void *arg, double *lower, double *upper)
 {
     Search *s = const_cast<Search *>(static_cast<const Search *>(arg));
@@ -858,14 +882,21 @@ bool search_finer(double x, const void *arg, double *lower, double *upper)
         *lower = *upper = 1.0;
         return true;
     }
-    if (!s->wide)
-        search_wide(s);
     Wide q, bound;
-    if (!wide_tail(F, s->df1, s->df2, s->lbeta, s->lbeta_error, &q, &bound))
+    if (!search_wide_tail(s, F, &q, &bound))
         return false;
     *lower = wide_round(fmaxl(q - bound, 0.0L), true);
     *upper = wide_round(fminl(q + bound, 1.0L), false);
     return true;
+}
+
+// The cheap bounds with one denominator degree of freedom: the long double
+// tail's, which cost about what the double one's do there and are some 1e5
+// times narrower, so that brackets are placed closer to the root; the
+// double one's where those are not derived.
+bool search_exact_short(double x, const void *arg, double *lower, double *upper)
+{
+    return search_finer(x, arg, lower, upper) || search_exact(x, arg, lower, upper);
 }
 
 // Bounds on the short series itself (df2 <= 2) at F, not on T: the long
@@ -876,10 +907,8 @@ bool short_bounds(Search *s, double F, Wide *lower, Wide *upper)
 {
     if (s->df2 > SHORT_DF2 || s->df1 < EXACT_MIN_DF1 || !(F > 0.0))
         return false;
-    if (!s->wide)
-        search_wide(s);
     Wide q, bound;
-    if (!wide_tail(F, s->df1, s->df2, s->lbeta, s->lbeta_error, &q, &bound))
+    if (!search_wide_tail(s, F, &q, &bound))
         return false;
     Wide top = fminl(q + bound, 1.0L);
     Wide e = short_error(s->df1, static_cast<double>(top) * (1.0 + 0x1p-50) + 0x1p-52);
@@ -970,6 +999,7 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
     s->logfront = c.logfront;
     s->error = f_series_error(df1, df2);
     s->wide = false;
+    s->held = false;
     s->lbeta_double = NAN;
     replay_start(r, search_tail, search_error, search_density, s);
     if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF || (df2 <= 2 && df1 >= EXACT_MIN_DF1)) {
@@ -977,8 +1007,14 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
         r->finer = search_finer;
         s->lbeta_double = c.lbeta;
     }
-    if (df2 <= SHORT_DF2 && df1 >= EXACT_MIN_DF1)
+    if (df2 <= SHORT_DF2 && df1 >= EXACT_MIN_DF1) {
         r->computed = search_computed;
+        // (With two, the double bounds measured cheaper.)
+        if (df2 == 1) {
+            r->exact = search_exact_short;
+            r->finer = nullptr;
+        }
+    }
 }
 
 // A starting F for the upper tail p: t's expansion in z for one numerator
