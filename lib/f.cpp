@@ -167,7 +167,9 @@ bool wide_fraction(Wide a, Wide b, Wide x, Wide *value, Wide *error)
                 c = tiny;
             d = 1.0L / d;
             h *= d * c;
-            change = fmaxl(change, fabsl(d * c - 1.0L));
+            Wide moved = fabsl(d * c - 1.0L);
+            if (moved > change)
+                change = moved;
         }
         if (change < WIDE_STEP * WIDE_U) {
             *value = h;
