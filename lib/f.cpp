@@ -66,12 +66,6 @@ double beta_fraction(double a, double b, double x)
     return h;
 }
 
-// Upper tail of F with df1 and df2 degrees of freedom, given the logarithm
-// of r = df2 / (df1 F) rather than F, so that ratios beyond the largest
-// double (huge t squared) can be asked for. It is I_x(df2/2, df1/2) with
-// x = r / (1 + r); the prefactor is formed in logarithms so that it
-// underflows only with the tail. *complement, when asked for, tells
-// whether the tail was formed as 1 - (the lower tail).
 // ln B(df2/2, df1/2) as beta_tail forms it: the same double wherever it is
 // formed, so that a search can form it once.
 double beta_log(int df1, int df2)
@@ -80,6 +74,13 @@ double beta_log(int df1, int df2)
     return std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
 }
 
+// Upper tail of F with df1 and df2 degrees of freedom, given the logarithm
+// of r = df2 / (df1 F) rather than F, so that ratios beyond the largest
+// double (huge t squared) can be asked for. It is I_x(df2/2, df1/2) with
+// x = r / (1 + r); the prefactor is formed in logarithms so that it
+// underflows only with the tail. *complement, when asked for, tells
+// whether the tail was formed as 1 - (the lower tail). lbeta, where given,
+// is beta_log(df1, df2), formed once by the caller.
 double beta_tail(double logr, int df1, int df2, bool *complement = nullptr, double lbeta = NAN)
 {
     double a = 0.5 * df2, b = 0.5 * df1;
@@ -854,8 +855,6 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
     return true;
 }
 
-// search_exact's bounds from the long double form, where those leave a
-// midpoint open.
 // wide_tail at F for the search s; the last one is kept, since a midpoint
 // asked about by its bounds may then be asked about by short_bounds.
 bool search_wide_tail(Search *s, double F, Wide *q, Wide *bound)
@@ -876,6 +875,8 @@ bool search_wide_tail(Search *s, double F, Wide *q, Wide *bound)
     return true;
 }
 
+// search_exact's bounds from the long double form, where those leave a
+// midpoint open.
 bool search_finer(double x, const void *arg, double *lower, double *upper)
 {
     Search *s = const_cast<Search *>(static_cast<const Search *>(arg));
@@ -903,7 +904,8 @@ bool search_exact_short(double x, const void *arg, double *lower, double *upper)
 
 // Bounds on the short series itself (df2 <= 2) at F, not on T: the long
 // double tail's bounds widened by short_error with S at most the tail's
-// upper bound. Far narrower than the a priori bound where the tail is
+// upper bound (the tail at w, which S is below, is within a unit of the
+// tail at F). Far narrower than the a priori bound where the tail is
 // small, and asked only where a midpoint would otherwise be evaluated.
 bool short_bounds(Search *s, double F, Wide *lower, Wide *upper)
 {
