@@ -66,19 +66,29 @@ double beta_fraction(double a, double b, double x)
     return h;
 }
 
+// ln B(df2/2, df1/2) as beta_tail forms it: the same double wherever it is
+// formed, so that a search can form it once.
+double beta_log(int df1, int df2)
+{
+    double a = 0.5 * df2, b = 0.5 * df1;
+    return std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
+}
+
 // Upper tail of F with df1 and df2 degrees of freedom, given the logarithm
 // of r = df2 / (df1 F) rather than F, so that ratios beyond the largest
 // double (huge t squared) can be asked for. It is I_x(df2/2, df1/2) with
 // x = r / (1 + r); the prefactor is formed in logarithms so that it
 // underflows only with the tail. *complement, when asked for, tells
-// whether the tail was formed as 1 - (the lower tail).
-double beta_tail(double logr, int df1, int df2, bool *complement = nullptr)
+// whether the tail was formed as 1 - (the lower tail). lbeta, where given,
+// is beta_log(df1, df2), formed once by the caller.
+double beta_tail(double logr, int df1, int df2, bool *complement = nullptr, double lbeta = NAN)
 {
     double a = 0.5 * df2, b = 0.5 * df1;
     double r = std::exp(logr);
     double logx = logr - std::log1p(r), log1mx = -std::log1p(r);
     double x = r / (1.0 + r);
-    double lbeta = std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b);
+    if (std::isnan(lbeta))
+        lbeta = beta_log(df1, df2);
     double front = std::exp(a * logx + b * log1mx - lbeta);
     bool lower = x >= (a + 1.0) / (a + b + 2.0);
     if (complement)
@@ -158,7 +168,9 @@ bool wide_fraction(Wide a, Wide b, Wide x, Wide *value, Wide *error)
                 c = tiny;
             d = 1.0L / d;
             h *= d * c;
-            change = fmaxl(change, fabsl(d * c - 1.0L));
+            Wide moved = fabsl(d * c - 1.0L);
+            if (moved > change)
+                change = moved;
         }
         if (change < WIDE_STEP * WIDE_U) {
             *value = h;
@@ -501,6 +513,54 @@ struct Stopped {
     double bound;
 };
 
+// Two lanes of doubles: each lane of a product or quotient is rounded as
+// the scalar operation on the same operands is (SSE2's packed forms on
+// x86-64, or two scalar operations elsewhere).
+typedef double Pair __attribute__((vector_size(16)));
+
+// The second loop's steps i, i + 2, ... up to until, two at a time while
+// the running term stays where settle leaves it alone: the quotients that
+// do not depend on it, y k / (i - 2) for both steps, are formed together,
+// then the two terms Z dm / k together, and p takes them off one after the
+// other. Every value is the scalar loop's: the same operations on the same
+// operands, in the same order for each. Returns the first step not taken.
+int second_pairs(Term *t, double *sum, double y, double Z, int i, int c, int until, bool skip)
+{
+    // The literal ldexp of each term, as scaled forms it: a product with
+    // the scale 2^de, or with 1 (exact) where de is 0; elsewhere the terms
+    // are left to the scalar loop.
+    double scale = t->de == 0 ? 1.0 : t->scale;
+    if (scale == 0.0)
+        return i;
+    double p = *sum, dm = t->dm;
+    bool nothing = skip && t->de < DE_NOTHING;
+    Pair ys = {y, y}, zs = {Z, Z};
+    Pair ks = {static_cast<double>(i + c), static_cast<double>(i + 2 + c)};
+    Pair below = {i - 2.0, static_cast<double>(i)};
+    const Pair four = {4.0, 4.0};
+    for (; i + 2 <= until; i += 4) {
+        Pair ratio = ys * ks / below;
+        double dm1 = ratio[0] * dm;
+        if (!(dm1 >= DM_LOW && dm1 <= DM_HIGH))
+            break;
+        double dm2 = ratio[1] * dm1;
+        if (!(dm2 >= DM_LOW && dm2 <= DM_HIGH))
+            break;
+        Pair dms = {dm1, dm2};
+        Pair terms = zs * dms / ks;
+        dm = dm2;
+        if (!nothing) {
+            p = p - terms[0] * scale;
+            p = p - terms[1] * scale;
+        }
+        ks += four;
+        below += four;
+    }
+    *sum = p;
+    t->dm = dm;
+    return i;
+}
+
 // series_literal with the same operations in the same order, less the
 // renormalisations that change nothing, the terms that add +0.0, and the
 // steps that cannot move p; *stopped, when asked for, tells where it
@@ -577,6 +637,8 @@ double series_prob(double F, int df1, int df2, Stopped *stopped = nullptr)
     int i = a + 2;
     while (i <= df1 && !settled) {
         int until = rest.on ? rest_until(&rest, i, df1) : df1;
+        if (t.relaxed)
+            i = second_pairs(&t, &p, y, z, i, b, until, skip);
         for (; i <= until; i += 2) {
             int k = i + b;
             t.dm = y * k / (i - 2.0) * t.dm;
@@ -637,7 +699,51 @@ struct Search {
     // ln B(df2/2, df1/2) and its error for wide_tail, once it is asked for.
     bool wide;
     Wide lbeta, lbeta_error;
+    double lbeta_double;  // beta_log's, for beta_tail (NaN: not formed)
+    // The last long double tail formed, at held_F, and its bound.
+    bool held;
+    double held_F;
+    Wide held_q, held_bound;
 };
+
+// A sample searches the same degrees of freedom thousands of times: the
+// constants of the last pair searched are kept, each formed as before (the
+// same doubles), the long double ones once they are asked for.
+struct PairConstants {
+    int df1 = 0, df2 = 0;
+    double logfront = 0.0, lbeta = 0.0;
+    bool wide = false;
+    Wide lbeta_wide = 0.0L, lbeta_error = 0.0L;
+};
+PairConstants LastPair;
+
+PairConstants &pair_constants(int df1, int df2)
+{
+    PairConstants &c = LastPair;
+    if (c.df1 != df1 || c.df2 != df2) {
+        double h1 = 0.5 * df1, h2 = 0.5 * df2;
+        c.df1 = df1;
+        c.df2 = df2;
+        c.logfront = h1 * std::log(static_cast<double>(df1) / df2) -
+                     (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2));
+        c.lbeta = beta_log(df1, df2);
+        c.wide = false;
+    }
+    return c;
+}
+
+// ln B(df2/2, df1/2) and its error in long double, for wide_tail.
+void search_wide(Search *s)
+{
+    PairConstants &c = pair_constants(s->df1, s->df2);
+    if (!c.wide) {
+        wide_lbeta(0.5L * s->df2, 0.5L * s->df1, &c.lbeta_wide, &c.lbeta_error);
+        c.wide = true;
+    }
+    s->lbeta = c.lbeta_wide;
+    s->lbeta_error = c.lbeta_error;
+    s->wide = true;
+}
 
 double search_tail(double x, const void *arg)
 {
@@ -686,6 +792,49 @@ double search_error(double x, const void *arg)
     return F < F_EPSILON ? 0.0 : s->error;
 }
 
+// ---- the short series: one or two denominator degrees of freedom ----
+//
+// With df2 <= 2 the first loop is empty, and a far tighter bound than the
+// one above follows from the second loop alone. u is 2^-53; w is the double
+// F df1 / df2, and the exact terms below are those of the tail at that w.
+// - z = 1/(1 + w) is rounded twice, so within 2 u; y = w z within 3 u of
+//   w / (1 + w), and Z = 2 / z within 3 u of 2 (1 + w). Every error is
+//   relative and taken to first order: products of at most 200,000 factors
+//   1 + u stray from the sum of their parts by less than a part in 1e6.
+// - The opening term d is formed with at most 6.5 u (I_PI, z, sqrt(w) or
+//   sqrt(w z), a product and a quotient). Step m multiplies the running
+//   term by (y k) / (i - 2), y's 3 u and two roundings, and rounds the
+//   product: 6 u a step. Term m, Z dm / k, adds Z's 3 u and two roundings:
+//   it is within (6 m + 12) u of the exact t_m, relatively.
+// - The exact terms fall with m: t_m / t_(m-1) is y (i + df2 - 4) / (i - 2)
+//   <= y < 1. With m rising and t_m falling, sum m t_m <= (n + 1) / 2 sum t_m
+//   (Chebyshev's sum inequality, n terms), so the terms together are off by
+//   at most (3 (n + 1) + 12) u S, where S = sum t_m = p0 - (1 - T) is at most
+//   the tail T itself, and at most 1.
+// - Every subtraction p - t has a result in [0, 1] (the exact partial sums
+//   fall from p0 < 1 to 1 - T), so rounds by at most half a unit of 2^-53:
+//   n / 2 u in all. This is the part no bound on the terms can shrink.
+// - The opening p0 (an atan, a square root or a product, at most a few
+//   roundings of a value below 1) is within 8 u; 1 - p rounds by u / 2 and
+//   the clamp only moves p toward the exact one; terms below the smallest
+//   double lose less than 2^-1074 each.
+// - w is F df1 / df2 rounded twice, 2 u; the tail moves with ln w by at
+//   most the density of ln F, below 0.37 for df2 <= 2 (the largest density
+//   of ln of a chi-square over its degrees of freedom, 1 or 2, which no
+//   independent numerator raises): 1 u covers it.
+// In all |series - T| <= ((3 (n + 1) + 12) S 1.0001 + n / 2 + 10) u with n
+// the terms the second loop takes off, (df1 - 1) / 2 or (df1 - 2) / 2. At
+// df1 = 32767 and S = 1 that is 3.5 n + 22 units, 6.4e-12, a fifth of the
+// generic bound; where S is known to be small (a tail of 0.01, say) it
+// falls to about n / 2 units.
+const int SHORT_DF2 = 2;
+double short_error(int df1, double sum)
+{
+    double n = (df1 - (df1 % 2 ? 1 : 2)) / 2;
+    double S = sum < 1.0 ? sum : 1.0;
+    return ((3.0 * (n + 1.0) + 12.0) * S * 1.0001 + 0.5 * n + 10.0) * 0x1p-53;
+}
+
 
 bool search_exact(double x, const void *arg, double *lower, double *upper)
 {
@@ -697,12 +846,32 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
     }
     bool complement = false;
     double q = beta_tail(std::log(static_cast<double>(s->df2) / s->df1) - std::log(F), s->df1,
-                         s->df2, &complement);
+                         s->df2, &complement, s->lbeta_double);
     if (!(q >= 0.0 && q <= 1.0))
         return false;
     double error = complement ? F_EXACT_RELERROR * (1.0 - q) + 0x1p-52 : F_EXACT_RELERROR * q;
     *lower = q - error;
     *upper = q + error;
+    return true;
+}
+
+// wide_tail at F for the search s; the last one is kept, since a midpoint
+// asked about by its bounds may then be asked about by short_bounds.
+bool search_wide_tail(Search *s, double F, Wide *q, Wide *bound)
+{
+    if (s->held && s->held_F == F) {
+        *q = s->held_q;
+        *bound = s->held_bound;
+        return true;
+    }
+    if (!s->wide)
+        search_wide(s);
+    if (!wide_tail(F, s->df1, s->df2, s->lbeta, s->lbeta_error, q, bound))
+        return false;
+    s->held = true;
+    s->held_F = F;
+    s->held_q = *q;
+    s->held_bound = *bound;
     return true;
 }
 
@@ -716,15 +885,93 @@ bool search_finer(double x, const void *arg, double *lower, double *upper)
         *lower = *upper = 1.0;
         return true;
     }
-    if (!s->wide) {
-        wide_lbeta(0.5L * s->df2, 0.5L * s->df1, &s->lbeta, &s->lbeta_error);
-        s->wide = true;
-    }
     Wide q, bound;
-    if (!wide_tail(F, s->df1, s->df2, s->lbeta, s->lbeta_error, &q, &bound))
+    if (!search_wide_tail(s, F, &q, &bound))
         return false;
     *lower = wide_round(fmaxl(q - bound, 0.0L), true);
     *upper = wide_round(fminl(q + bound, 1.0L), false);
+    return true;
+}
+
+// The cheap bounds with one denominator degree of freedom: the long double
+// tail's, which cost about what the double one's do there and are some 1e5
+// times narrower, so that brackets are placed closer to the root; the
+// double one's where those are not derived.
+bool search_exact_short(double x, const void *arg, double *lower, double *upper)
+{
+    return search_finer(x, arg, lower, upper) || search_exact(x, arg, lower, upper);
+}
+
+// Bounds on the short series itself (df2 <= 2) at F, not on T: the long
+// double tail's bounds widened by short_error with S at most the tail's
+// upper bound (the tail at w, which S is below, is within a unit of the
+// tail at F). Far narrower than the a priori bound where the tail is
+// small, and asked only where a midpoint would otherwise be evaluated.
+bool short_bounds(Search *s, double F, Wide *lower, Wide *upper)
+{
+    if (s->df2 > SHORT_DF2 || s->df1 < EXACT_MIN_DF1 || !(F > 0.0))
+        return false;
+    Wide q, bound;
+    if (!search_wide_tail(s, F, &q, &bound))
+        return false;
+    Wide top = fminl(q + bound, 1.0L);
+    Wide e = short_error(s->df1, static_cast<double>(top) * (1.0 + 0x1p-50) + 0x1p-52);
+    *lower = q - bound - e;
+    *upper = q + bound + e;
+    return true;
+}
+
+// Bounds on f_prob(F) for the short series: the series' own, or where it
+// may fall below SMALLTAIL, the incomplete beta value f_prob then weighs it
+// against, formed as f_prob forms it. f_prob keeps the series where
+// |s - q| <= TAILRELERR q: where every s in the bounds is kept (or none is)
+// with a part in a million to spare for that test's roundings, f_prob is
+// the series (or q itself).
+bool short_prob_bounds(Search *s, double F, double *lower, double *upper)
+{
+    Wide lo, hi;
+    if (!short_bounds(s, F, &lo, &hi))
+        return false;
+    if (lo >= SMALLTAIL) {
+        *lower = wide_round(lo, true);
+        *upper = wide_round(hi, false);
+        return true;
+    }
+    double q = beta_tail(std::log(static_cast<double>(s->df2) / s->df1) - std::log(F), s->df1,
+                         s->df2, nullptr, s->lbeta_double);
+    if (!(q >= 0.0 && q <= 1.0))
+        return false;
+    Wide Q = q, window = TAILRELERR * Q;
+    if (hi < SMALLTAIL && lo >= Q - window * (1.0L - 1e-6L) && hi <= Q + window * (1.0L - 1e-6L)) {
+        *lower = wide_round(lo, true);
+        *upper = wide_round(hi, false);
+    } else if (hi < SMALLTAIL &&
+               (hi < Q - window * (1.0L + 1e-6L) || lo > Q + window * (1.0L + 1e-6L))) {
+        *lower = *upper = q;
+    } else {
+        *lower = wide_round(fminl(lo, Q), true);
+        *upper = wide_round(fmaxl(hi, Q), false);
+    }
+    return true;
+}
+
+// The replay's bounds on the value it would evaluate at x: the first
+// search's series (1 below F_EPSILON), or f_prob.
+bool search_computed(double x, const void *arg, double *lower, double *upper)
+{
+    Search *s = const_cast<Search *>(static_cast<const Search *>(arg));
+    double F = s->squared ? x * x : x;
+    if (s->full)
+        return short_prob_bounds(s, F, lower, upper);
+    if (F < F_EPSILON) {
+        *lower = *upper = 1.0;
+        return true;
+    }
+    Wide lo, hi;
+    if (!short_bounds(s, F, &lo, &hi))
+        return false;
+    *lower = wide_round(lo, true);
+    *upper = wide_round(hi, false);
     return true;
 }
 
@@ -752,11 +999,12 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
     s->df2 = df2;
     s->full = full;
     s->squared = squared;
-    double h1 = 0.5 * df1, h2 = 0.5 * df2;
-    s->logfront = h1 * std::log(static_cast<double>(df1) / df2) -
-                  (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2));
+    const PairConstants &c = pair_constants(df1, df2);
+    s->logfront = c.logfront;
     s->error = f_series_error(df1, df2);
     s->wide = false;
+    s->held = false;
+    s->lbeta_double = NAN;
     replay_start(r, search_tail, search_error, search_density, s);
     // The density is formed from a few logarithms and log-gammas, each
     // within a few units of its last place, of parts below 1e8: far inside
@@ -769,11 +1017,21 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
     if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF || (df2 <= 2 && df1 >= EXACT_MIN_DF1)) {
         r->exact = search_exact;
         r->finer = search_finer;
+        s->lbeta_double = c.lbeta;
+    }
+    if (df2 <= SHORT_DF2 && df1 >= EXACT_MIN_DF1) {
+        r->computed = search_computed;
+        // (With two, the double bounds measured cheaper.)
+        if (df2 == 1) {
+            r->exact = search_exact_short;
+            r->finer = nullptr;
+        }
     }
 }
 
 // A starting F for the upper tail p: t's expansion in z for one numerator
-// degree of freedom, else the cube-root normal approximation.
+// degree of freedom or (swapped) one denominator degree, a closed form for
+// two denominator ones, else the cube-root normal approximation.
 double search_guess(double p, int df1, int df2)
 {
     if (df1 == 1) {
@@ -790,6 +1048,18 @@ double search_guess(double p, int df1, int df2)
         }
         return t * t;
     }
+    // With two denominator degrees of freedom the tail is 1 - (1 + 1/w)^(-df1/2)
+    // (w = F df1 / 2), which inverts in closed form; with one, F is 1 over
+    // an F with the degrees of freedom swapped, whose upper tail is 1 - p:
+    // t's expansion again. Far better starts than the cube root where the
+    // tail falls as a power of F.
+    double g = 0.0;
+    if (df2 == 2)
+        g = 2.0 / (df1 * std::expm1(-2.0 / df1 * std::log1p(-p)));
+    else if (df2 == 1)
+        g = 1.0 / search_guess(1.0 - p, 1, df1);
+    if (g > 0.0 && g < HUGE_VAL)
+        return g;
     double z = -normal_guess(p);
     double a = 2.0 / (9.0 * df1), b = 2.0 / (9.0 * df2);
     double qa = (1.0 - b) * (1.0 - b) - z * z * b;
@@ -847,11 +1117,18 @@ bool proven_below(Replay *r, double x, double level)
 // way, else by evaluating f_prob.
 bool prob_at_least(Replay *r, double x, double p)
 {
-    const Search *s = static_cast<const Search *>(r->arg);
+    Search *s = const_cast<Search *>(static_cast<const Search *>(r->arg));
     if (proven_above(r, x, p))
         return true;
     if (proven_below(r, x, p))
         return false;
+    double lower, upper;
+    if (short_prob_bounds(s, x, &lower, &upper)) {
+        if (lower >= p)
+            return true;
+        if (upper < p)
+            return false;
+    }
     return f_prob(x, s->df1, s->df2) >= p;
 }
 
@@ -864,6 +1141,13 @@ bool prob_at_most(Replay *r, double x, double p)
         return true;
     if (proven_above(r, x, std::nextafter(p, HUGE_VAL)))
         return false;
+    double lower, upper;
+    if (short_prob_bounds(const_cast<Search *>(s), x, &lower, &upper)) {
+        if (upper <= p)
+            return true;
+        if (lower > p)
+            return false;
+    }
     return f_prob(x, s->df1, s->df2) <= p;
 }
 
@@ -1061,7 +1345,23 @@ bool f_tail_wide(double F, int df1, int df2, long double *tail, long double *bou
 
 double f_series_error(int df1, int df2)
 {
+    if (df2 <= SHORT_DF2 && df1 >= 1 && df2 >= 1)
+        return short_error(df1, 1.0);
     return (8.0 * (static_cast<double>(df1) + df2) + 32.0) * 0x1p-53;
+}
+
+bool f_series_bounds(double F, int df1, int df2, double *lower, double *upper)
+{
+    Search s{};
+    s.df1 = df1;
+    s.df2 = df2;
+    s.lbeta_double = NAN;
+    Wide lo, hi;
+    if (df1 < 1 || df2 < 1 || !short_bounds(&s, F, &lo, &hi))
+        return false;
+    *lower = wide_round(lo, true);
+    *upper = wide_round(hi, false);
+    return true;
 }
 
 double f_series(double F, int df1, int df2)

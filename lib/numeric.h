@@ -174,6 +174,11 @@ double f_series_literal(double F, int df1, int df2);
 // move its sum): the log of the bound it stopped by, and of the largest
 // term the loops would still have formed; false where it ran to the end.
 bool f_series_rest(double F, int df1, int df2, double *bound, double *largest);
+// Bounds on f_series(F, df1, df2) itself, the computed double, where df2 is
+// 1 or 2 and df1 at least 150 (where the searches ask for them): the exact
+// tail's long double bounds widened by the series' own rounding bound at
+// that tail; false elsewhere.
+bool f_series_bounds(double F, int df1, int df2, double *lower, double *upper);
 
 // ---- primes, prodlist: the prime and factor tables ------------------------
 

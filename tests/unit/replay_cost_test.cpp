@@ -36,7 +36,7 @@ const Recorded Counts[] = {
     {"z", 12757},
     {"t 32767", 47},
     {"chi-square 32767", 1336},
-    {"F 32767 1", 1270},
+    {"F 32767 1", 441},
     {"F 300 32767", 0},  // every midpoint decided by the incomplete beta's bounds
 };
 long allowed(long recorded)
