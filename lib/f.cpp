@@ -724,9 +724,9 @@ PairConstants &pair_constants(int df1, int df2)
         double h1 = 0.5 * df1, h2 = 0.5 * df2;
         c.df1 = df1;
         c.df2 = df2;
-        c.logfront = h1 * std::log(static_cast<double>(df1) / df2) -
-                     (std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2));
-        c.lbeta = beta_log(df1, df2);
+        // beta_log's sum, in the order it takes (addition commutes exactly).
+        c.lbeta = std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2);
+        c.logfront = h1 * std::log(static_cast<double>(df1) / df2) - c.lbeta;
         c.wide = false;
     }
     return c;
