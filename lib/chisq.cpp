@@ -245,6 +245,9 @@ std::vector<double> Logbound[2];
 // least and greatest G of each block of LOGBLOCK entries: so the spread
 // of the errors over a run of terms is had without reading them all.
 std::vector<double> Logshift[2], Logsure[2], Logleast[2], Logmost[2];
+// The rounding d of each addition that formed a Logsum entry, exactly:
+// entry k is log(z_k) + entry k - 1 - d.
+std::vector<double> Logslip[2];
 const int LOGBLOCK = 64;
 
 // Null where there is no memory (or no table): the caller then takes the
@@ -263,11 +266,13 @@ const double *logbound(bool even, int n)
         b.resize(n);
         Logshift[odd].resize(n);
         Logsure[odd].resize(n);
+        Logslip[odd].resize(n);
         Logleast[odd].resize(blocks);
         Logmost[odd].resize(blocks);
     } catch (const std::bad_alloc &) {
         b.clear();
         Logshift[odd].clear();
+        Logslip[odd].clear();
         return nullptr;
     }
     const long double U = LDBL_EPSILON * 0.5L;
@@ -290,6 +295,7 @@ const double *logbound(bool even, int n)
         b[k] = static_cast<double>(most) * (1.0 + 0x1p-50);
         double shift = static_cast<double>(g);
         Logshift[odd][k] = shift;
+        Logslip[odd][k] = d;
         Logsure[odd][k] = static_cast<double>(bound - 1.01L * fabsl(g) +
                                               fabsl(g - static_cast<long double>(shift))) *
                           (1.0 + 0x1p-50);
@@ -591,6 +597,11 @@ struct Search {
     mutable Carried exact, below;
     mutable int span_first, span_end;
     mutable double span_least, span_most;
+    // The level the bisection decides against (NaN where none): bounds on
+    // the computed series that leave it open are narrowed further.
+    double level;
+    // The last point search_error was asked at, and its answer.
+    mutable double error_x, error_value;
 };
 
 double search_tail(double x, const void *arg)
@@ -615,19 +626,27 @@ double search_tail(double x, const void *arg)
 //   by at most 2^-53 times a sum below L = (n + 1) ln(n + 1) + 1, and n
 //   logarithms), by 4 roundings of an exponent whose parts are below
 //   ln(a) (n + 1), a and L, and by exp's own; the terms sum to at most 1.
+// ilogb(v) for a positive finite v, from its bits where it is normal.
+int exponent_of(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int e = static_cast<int>((bits >> 52) & 0x7ff);
+    return e != 0 ? e - 1023 : std::ilogb(v);
+}
+
 // How far a kept term's computed exponent may lie from the exact one,
 // at a = x/2 > BIGX (see search_error).
 double exponent_error(const Search *s, double a)
 {
     // ln a is below (ilogb(a) + 1) ln 2, which costs no logarithm.
-    double loga = (std::ilogb(a) + 1.0) * 0.6931471805599453;
+    double loga = (exponent_of(a) + 1.0) * 0.6931471805599453;
     double n = s->terms;
     return s->logsum + (4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * UNIT;
 }
 
-double search_error(double x, const void *arg)
+double search_error_at(const Search *s, double x)
 {
-    const Search *s = static_cast<const Search *>(arg);
     const double unit = 0x1p-53;
     double n = s->terms;
     double a = 0.5 * x;
@@ -641,6 +660,17 @@ double search_error(double x, const void *arg)
         }
     }
     return e;
+}
+
+double search_error(double x, const void *arg)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    // The replay asks again and again at the same point.
+    if (x == s->error_x)
+        return s->error_value;
+    s->error_x = x;
+    s->error_value = search_error_at(s, x);
+    return s->error_value;
 }
 
 // T near the point its bounds were last kept at, and at x, kept there.
@@ -752,6 +782,100 @@ bool span_again(const Search *s, const LogForm &f, int n, int *first, int *end)
     return true;
 }
 
+// The computed series itself, to within about 1e-12 of it, where the
+// bounds of search_computed leave the level open: the terms it adds,
+// k1 <= k < k2, summed with one exp in FINE_RUN rather than one a term,
+// in doubles alone. Term k is exp(t_k) rounded (GAMMA_LIBM u), t_k =
+// expo(f, k) the computed exponent, which is cheap. Write X_k = c z_k -
+// a - e_k exactly; t_k = X_k - rho_k, rho_k the exponent's rounding. From
+// one term b on, X_j - X_(j-1) = c - (e_j - e_(j-1)), and the log sums
+// step by e_j = l_j + e_(j-1) - d_j, l_j = log(z_j) rounded and d_j the
+// addition's rounding (Logslip, exact): so
+//   exp(t_j) = exp(t_b) e^(rho_b - rho_j) e^D_j  prod (e^c / z_i) e^-o_i
+// over i = b + 1 to j, D_j the sum of those d_i and o_i = l_i - ln z_i,
+// at most GAMMA_LIBM u ln z_i. The sum takes P_j = exp(t_b) prod e^c /
+// z_i with exp(c) rounded, and P_j (1 + w), w = rho_b - rho_j + D_j:
+// - rho_k exactly: the product c z rounds by ep = c z - fl(c z), which
+//   Veltkamp's split of c into two halves of 26 bits gives (each half
+//   times z, of at most 15 bits, is exact, and so is the difference of
+//   the high one's from fl(c z)); less a, fl(c z) >= a, rounds by eq,
+//   exact by Dekker's fast two-sum; less e_k rounds not at all
+//   (Sterbenz: fl(c z) - a lies within a factor 2 of e_k where e_k >= 42,
+//   as t_k is in [-BIGX, 1]: at least -BIGX for a term added, and the
+//   exponent of a Poisson probability, at most 0, moved by less than
+//   1e-6, see LOGSKIP_A). rho_k = ep + eq, at most u (2.01 c z_top + a),
+//   and D_j at most m u e_top (each d at most u of its entry); the
+//   roundings of ep, rho and w come to at most 8 u (|w| + 2 (those)).
+// - exp(t_b) and exp(c) are off by GAMMA_LIBM u each, e^c compounding over
+//   the m = j - b < FINE_RUN steps; each step's product and quotient round
+//   by u; the o_i add at most m GAMMA_LIBM u ln z_top; e^w is 1 + w to
+//   w^2 (|w| < 0.5), and P_j (1 + w) rounds twice: with w's roundings,
+//   (2 + GAMMA_LIBM) u + m (2 + GAMMA_LIBM (1 + ln z_top)) u + w^2 of the
+//   term.
+// - The positive terms are summed with K = k2 - k1 additions, u of the
+//   whole each.
+// The series then adds the same K terms after its opening (its own
+// double), each rounded by exp, and each addition by u of the whole.
+const int FINE_RUN = 16;
+
+bool series_fine(const Search *s, const LogForm &f, int k1, int k2, double open, double *lower,
+                 double *upper)
+{
+    int odd = s->df % 2;
+    if (static_cast<int>(Logslip[odd].size()) < k2 || k1 < 0 || k2 <= k1)
+        return false;
+    const double *slip = Logslip[odd].data();
+    const double c = f.c, a = f.a;
+    // The conditions of the two-sums, at the first term for all (c z and
+    // e_k grow with k; e_k >= 1 from z = 1 on).
+    if (!(c * (f.z0 + k1) >= a) || !(f.e[k1] >= 2.0 * (BIGX + 1.0)))
+        return false;
+    double v = c * 134217729.0;  // 2^27 + 1
+    const double ch = v - (v - c), cl = c - ch;
+    const double step = std::exp(c);
+    double sum = 0.0, term = 0.0, base = 0.0, slips = 0.0;
+    int run = 0;
+    for (int k = k1; k < k2; k++) {
+        double z = f.z0 + k;
+        double pz = c * z;
+        double q = pz - a;
+        double t = q - f.e[k];
+        double rho = ((ch * z - pz) + cl * z) + ((pz - q) - a);
+        if (run-- == 0) {
+            term = std::exp(t);
+            base = rho;
+            slips = 0.0;
+            run = FINE_RUN - 1;
+        } else {
+            term = term * step / z;
+            slips += slip[k];
+        }
+        sum += term * (1.0 + ((base - rho) + slips));
+    }
+    const double u = UNIT;
+    double K = k2 - k1;
+    double top_z = f.z0 + (k2 - 1.0);
+    // ln z_top from z_top's exponent, without a logarithm (z_top >= 1).
+    double log_top = (exponent_of(top_z) + 1.0) * 0.6931471805599454;
+    double m = FINE_RUN - 1.0;
+    // |ep| + |eq| <= u (2.01 c z_top + a), and each d is at most u e_top.
+    double part = u * (2.01 * c * top_z + a) + m * u * f.e[k2 - 1];
+    double w = 2.0 * part;
+    if (!(w < 1e-3))
+        return false;
+    double rel = (2.0 + GAMMA_LIBM) * u + m * (2.0 + GAMMA_LIBM * (1.0 + log_top)) * u + w * w +
+                 8.0 * u * (w + 2.0 * part) + K * u;
+    // The series' own exp of each term, and the rounding of rel itself.
+    double eps = 1.01 * (rel + GAMMA_LIBM * u);
+    if (!(sum > 0.0))
+        return false;
+    double top = (open + sum * (1.0 + eps)) * (1.0 + 4.0 * u);
+    double adds = 1.01 * K * u * top;
+    *lower = (open + sum * (1.0 - eps)) * (1.0 - 4.0 * u) - adds;
+    *upper = top + adds;
+    return true;
+}
+
 // Bounds on series_prob(x) itself in the log form, far narrower than the
 // exact tail's distance from it, which the terms dropped below e^-20 set.
 // The terms the series adds, k1 <= k < k2, are found from their computed
@@ -857,6 +981,10 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     double adds = 1.01 * (k2 - k1) * u * top;
     *lower = (open + least * low) * (1.0 - 4.0 * u) - adds;
     *upper = top + adds;
+    // Where these leave the level open, the terms themselves: dearer, but
+    // far cheaper than the series' exp of each.
+    if (*lower < s->level && *upper >= s->level)
+        series_fine(s, f, k1, k2, open, lower, upper);
     return true;
 }
 
@@ -874,6 +1002,8 @@ void search_start(Search *s, Replay *r, int df)
     s->exact.density_error = -1.0;
     s->below.density_error = -1.0;
     s->span_first = -1;
+    s->error_x = NAN;
+    s->level = NAN;
     s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
     s->terms = n;
@@ -913,15 +1043,6 @@ double search_guess(double p, int df)
         return df * c * c * c;
     double k = 0.5 * df;
     return 2.0 * std::exp((std::log1p(-p) + std::lgamma(k + 1.0)) / k);
-}
-
-// ilogb(v) for a positive finite v, from its bits where it is normal.
-int exponent_of(double v)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    int e = static_cast<int>((bits >> 52) & 0x7ff);
-    return e != 0 ? e - 1023 : std::ilogb(v);
 }
 
 // A bound on exact_prob's distance from Q(a, y), a = df/2, y = x/2, found
@@ -1112,6 +1233,20 @@ bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upp
     return search_computed(x, &s, lower, upper);
 }
 
+bool chisq_series_bounds_at(double x0, double x, int df, double level, double *lower,
+                            double *upper)
+{
+    if (df < 1 || df > REPLAY_DFMAX)
+        return false;
+    Search s;
+    Replay r;
+    search_start(&s, &r, df);
+    if (!std::isnan(x0))
+        search_computed(x0, &s, lower, upper);
+    s.level = level;
+    return search_computed(x, &s, lower, upper);
+}
+
 bool chisq_exact_bounded(double x, int df, double *tail, double *rel, double *abs)
 {
     if (df < 1 || df > REPLAY_DFMAX)
@@ -1189,6 +1324,7 @@ double chisq_crit(double p, int df)
     Search s;
     Replay r;
     search_start(&s, &r, df);
+    s.level = p;
     replay_root(&r, p, search_guess(p, df), 0.0, CHISQ_MAX, CHISQ_EPSILON);
     double v = replay_bisect(&r, p, 0.0, CHISQ_MAX, df / std::sqrt(p), CHISQ_EPSILON, false);
     Check c = {&r, p, df};

@@ -122,6 +122,10 @@ double chisq_series_error(double x, int df);
 // it is NaN), as a search asks at several points, so that x may take what
 // was found there.
 bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upper);
+// The same, narrowed where they would leave level open by summing the
+// series' own terms without exp, as the search asks at its midpoints.
+bool chisq_series_bounds_at(double x0, double x, int df, double level, double *lower,
+                            double *upper);
 double chisq_series_literal(double x, int df);
 // The exact tail Q(df/2, x/2) by the incomplete gamma function, and a bound
 // on its error worked out from what it rounds; false where that bound is
