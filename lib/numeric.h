@@ -136,6 +136,12 @@ bool chisq_tail_bounded(double x, int df, double *tail, double *bound);
 // from the exact tail known before evaluating it: within rel of the tail
 // plus abs; false where that bound is not derived.
 bool chisq_exact_bounded(double x, int df, double *tail, double *rel, double *abs);
+// The same exact tail, and its distance from the exact one found at x below
+// x = df + 2 (the prefactor's error as it happened, the power series' terms
+// bounded): within err of T - (1 - T) k for some k in [k_lo, k_hi], T the
+// exact tail; false where that is not derived.
+bool chisq_exact_near_tail(double x, int df, double *tail, double *k_lo, double *k_hi,
+                           double *err);
 // The same bounds at x carried from those at x0 by the density, as the
 // search takes them near a point it has; false where that form is no
 // tighter than the incomplete gamma function's at x.
