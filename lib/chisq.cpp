@@ -112,8 +112,10 @@ double gamma_sum(double a, double y, double pre, double err_pre, double *bound)
     if (y < a + 1.0) {
         double term = 1.0 / a, sum = term;
         int n = 1;
-        for (; n < GAMMA_MAXTERMS; n++) {
-            term *= y / (a + n);
+        // a + n, kept as it steps: exact (below 2^53), as is the sum.
+        double an = a + 1.0;
+        for (; n < GAMMA_MAXTERMS; n++, an += 1.0) {
+            term *= y / an;
             sum += term;
             if (term < sum * GAMMA_RELERR)
                 break;
@@ -671,6 +673,8 @@ struct Search {
     // The level the bisection decides against (NaN where none): bounds on
     // the computed series that leave it open are narrowed further.
     double level;
+    // exact_near's last point and answer, and the point it carried from.
+    mutable double near_x, near_from, near_q, near_bound;
     // The last point search_error was asked at, and its answer.
     mutable double error_x, error_value;
 };
@@ -745,13 +749,27 @@ double search_error(double x, const void *arg)
 }
 
 // T near the point its bounds were last kept at, and at x, kept there.
+// The last answer is kept: the replay and the computed series' bounds ask
+// at the same midpoint in turn.
 bool exact_near(const Search *s, double x, double *q, double *bound)
 {
-    return carry(s->exact, x, q, bound);
+    if (x == s->near_x && s->exact.x0 == s->near_from) {
+        *q = s->near_q;
+        *bound = s->near_bound;
+        return true;
+    }
+    if (!carry(s->exact, x, q, bound))
+        return false;
+    s->near_x = x;
+    s->near_from = s->exact.x0;
+    s->near_q = *q;
+    s->near_bound = *bound;
+    return true;
 }
 
 bool exact_keep(const Search *s, double x, double *q, double *bound)
 {
+    s->near_x = NAN;
     return keep_wide(&s->exact, 0.5 * s->df, 0.5 * x, true, q, bound);
 }
 
@@ -796,6 +814,7 @@ bool exact_from_nearby(const Search *s, double x, double *q, double *bound)
         const Nearby *n = nearby_slot(b);
         if (n->df == s->df && n->bucket == b && carry(n->point, x, q, bound)) {
             s->exact = n->point;
+            s->near_x = NAN;
             return true;
         }
     }
@@ -947,7 +966,7 @@ bool span_again(const Search *s, const LogForm &f, int n, int *first, int *end)
 //   whole each.
 // The series then adds the same K terms after its opening (its own
 // double), each rounded by exp, and each addition by u of the whole.
-const int FINE_RUN = 16;
+const int FINE_RUN = 32;
 
 bool series_fine(const Search *s, const LogForm &f, int k1, int k2, double open, double *lower,
                  double *upper)
@@ -964,24 +983,24 @@ bool series_fine(const Search *s, const LogForm &f, int k1, int k2, double open,
     double v = c * 134217729.0;  // 2^27 + 1
     const double ch = v - (v - c), cl = c - ch;
     const double step = std::exp(c);
-    double sum = 0.0, term = 0.0, base = 0.0, slips = 0.0;
-    int run = 0;
-    for (int k = k1; k < k2; k++) {
-        double z = f.z0 + k;
-        double pz = c * z;
-        double q = pz - a;
-        double t = q - f.e[k];
-        double rho = ((ch * z - pz) + cl * z) + ((pz - q) - a);
-        if (run-- == 0) {
-            term = std::exp(t);
-            base = rho;
-            slips = 0.0;
-            run = FINE_RUN - 1;
-        } else {
+    const double *e = f.e;
+    double sum = 0.0, z = f.z0 + k1;
+    for (int k = k1; k < k2;) {
+        // The run's first term by exp, then each from the one before.
+        int end = k + FINE_RUN < k2 ? k + FINE_RUN : k2;
+        double pz = c * z, q = pz - a;
+        double base = ((ch * z - pz) + cl * z) + ((pz - q) - a);
+        double term = std::exp(q - e[k]);
+        double slips = 0.0;
+        sum += term;
+        for (k++, z += 1.0; k < end; k++, z += 1.0) {
+            pz = c * z;
+            q = pz - a;
+            double rho = ((ch * z - pz) + cl * z) + ((pz - q) - a);
             term = term * step / z;
             slips += slip[k];
+            sum += term * (1.0 + ((base - rho) + slips));
         }
-        sum += term * (1.0 + ((base - rho) + slips));
     }
     const double u = UNIT;
     double K = k2 - k1;
@@ -1131,6 +1150,7 @@ void search_start(Search *s, Replay *r, int df)
 {
     s->df = df;
     s->exact.density_error = -1.0;
+    s->near_x = NAN;
     s->below.density_error = -1.0;
     s->span_first = -1;
     s->error_x = NAN;
