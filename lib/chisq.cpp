@@ -542,6 +542,20 @@ double gauss_run(double bh, double kh, double *rel)
     double mu = std::fabs(bh) + kh;
     // e^mu <= 1 + mu + mu^2 for mu <= 1.
     double grow = (1.0 + mu + mu * mu) * (1.0 + 4.0 * UNIT);
+    if (mu <= 0x1p-20) {
+        // The common case, near the point: r = 3 (e^mu mu^3 / 6 < 1e-18)
+        // and six terms, as the loop below would form them.
+        double d1 = bh;
+        double d2 = (bh * d1 - 2.0 * kh) * 0.5;
+        double d3 = (bh * d2 - 2.0 * kh * d1) * inverse[3];
+        double d4 = (bh * d3 - 2.0 * kh * d2) * 0.25;
+        double d5 = (bh * d4 - 2.0 * kh * d3) * inverse[5];
+        double sum = 1.0 + d1 * 0.5 + d2 * inverse[3] + d3 * 0.25 + d4 * inverse[5] +
+                     d5 * inverse[6];
+        double pw = mu * mu * mu * inverse[6];
+        *rel = ((5.0 + 3.0 * 6.0) * UNIT * grow + 1.01 * pw * grow) * grow;
+        return sum;
+    }
     // The least r with e^mu mu^r / r! < 1e-18 (pw rounds by 2 u a step,
     // which the 1.01 below covers); then N = 2 r terms.
     double pw = 1.0;
