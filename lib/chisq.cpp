@@ -528,10 +528,13 @@ struct Carried {
 // series' term (its recurrence's roundings, a product by a rounded 1 / n
 // among them, carried by the positive one), and each term of the sum
 // rounds by 3 u of e^mu at most: (5 + 3 N) u e^mu for N terms.
-// The integral over h is at least e^-mu. *rel bounds its relative error.
+// The integral over h is at least e^-mu. *rel bounds its relative error;
+// the series is cut where its tail falls below target (1e-18 at least, or
+// less than mu^3 / 6 near 0, where six terms are taken), which costs
+// only work, as *rel includes the tail.
 const int GAUSS_TERMS = 40;
 
-double gauss_run(double bh, double kh, double *rel)
+double gauss_run(double bh, double kh, double target, double *rel)
 {
     // 1 / n, rounded, for n up to 2 GAUSS_TERMS: a product by one rounds
     // twice where a quotient would once.
@@ -556,14 +559,14 @@ double gauss_run(double bh, double kh, double *rel)
         *rel = ((5.0 + 3.0 * 6.0) * UNIT * grow + 1.01 * pw * grow) * grow;
         return sum;
     }
-    // The least r with e^mu mu^r / r! < 1e-18 (pw rounds by 2 u a step,
-    // which the 1.01 below covers); then N = 2 r terms.
+    // The least r with e^mu mu^r / r! below target (pw rounds by 2 u a
+    // step, which the 1.01 below covers); then N = 2 r terms.
     double pw = 1.0;
     int r = 0;
     do {
         r++;
         pw *= mu * inverse[r];
-    } while (pw * grow >= 1e-18 && r < GAUSS_TERMS);
+    } while (pw * grow >= target && r < GAUSS_TERMS);
     int terms = 2 * r;
     double prev = 0.0, d = 1.0, sum = 1.0;
     for (int n = 0; n + 1 < terms; n++) {
@@ -607,8 +610,12 @@ bool carry(const Carried &c, double x, double *q, double *bound)
     double tau = c.k * hm * hm * hm / 3.0;
     double mid, spread;
     if (std::fabs(bh) + kh <= 1.0 && tau < 1e-3) {
+        // The series need be no finer than a hundredth of the room the
+        // bound leaves, relative to I (about f(x0) h).
+        double room = 0.0025 * c.bound / (std::fabs(c.density * h) + DBL_MIN);
+        double target = std::fmin(std::fmax(room, 1e-18), 1e-6);
         double rel;
-        double g = gauss_run(bh, kh, &rel);
+        double g = gauss_run(bh, kh, target, &rel);
         mid = c.density * (h * g);
         double shift = 2.0 * UNIT * (c.k / x0 + c.rate) * std::fabs(h) + 4.0 * UNIT * kh;
         spread = std::fabs(mid) *
