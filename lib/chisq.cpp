@@ -528,10 +528,10 @@ struct Carried {
 // series' term (its recurrence's roundings, a product by a rounded 1 / n
 // among them, carried by the positive one), and each term of the sum
 // rounds by 3 u of e^mu at most: (5 + 3 N) u e^mu for N terms.
-// The integral over h is at least e^-mu. *rel bounds its relative error;
-// the series is cut where its tail falls below target (1e-18 at least, or
-// less than mu^3 / 6 near 0, where six terms are taken), which costs
-// only work, as *rel includes the tail.
+// The integral over h is at least e^-mu. *rel bounds its relative error,
+// the tail left out included: so where the series is cut (where that
+// tail's bound falls below target, or after six terms where mu <= 2^-20
+// and it is below 1e-18) moves the cost alone.
 const int GAUSS_TERMS = 40;
 
 double gauss_run(double bh, double kh, double target, double *rel)
@@ -705,6 +705,15 @@ double search_tail(double x, const void *arg)
     return series_prob(x, static_cast<const Search *>(arg)->df);
 }
 
+// ilogb(v) for a positive finite v, from its bits where it is normal.
+int exponent_of(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int e = static_cast<int>((bits >> 52) & 0x7ff);
+    return e != 0 ? e - 1023 : std::ilogb(v);
+}
+
 // The series against the exact tail Q(df/2, x/2), at x > 0.
 // - Rounding of the direct form (a = x/2 <= BIGX): term k is formed by 2k
 //   roundings, the terms weigh in like a Poisson distribution of mean a,
@@ -722,15 +731,6 @@ double search_tail(double x, const void *arg)
 //   by at most 2^-53 times a sum below L = (n + 1) ln(n + 1) + 1, and n
 //   logarithms), by 4 roundings of an exponent whose parts are below
 //   ln(a) (n + 1), a and L, and by exp's own; the terms sum to at most 1.
-// ilogb(v) for a positive finite v, from its bits where it is normal.
-int exponent_of(double v)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    int e = static_cast<int>((bits >> 52) & 0x7ff);
-    return e != 0 ? e - 1023 : std::ilogb(v);
-}
-
 // How far a kept term's computed exponent may lie from the exact one,
 // at a = x/2 > BIGX (see search_error).
 double exponent_error(const Search *s, double a)
@@ -794,9 +794,6 @@ bool exact_keep(const Search *s, double x, double *q, double *bound)
     return keep_wide(&s->exact, 0.5 * s->df, 0.5 * x, true, q, bound);
 }
 
-// Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
-// cheaper than the series where it is long; near a point gamma_core
-// already gave, cheaper still from there.
 // The incomplete gamma function's kept points of earlier searches at the
 // same degrees of freedom, by buckets of x a quarter wide (one point a
 // bucket, the first found; a slot of another bucket or df is taken over):
@@ -855,6 +852,9 @@ void nearby_keep(const Search *s, double x)
     n->point = s->exact;
 }
 
+// Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
+// cheaper than the series where it is long; near a point gamma_core
+// already gave, cheaper still from there.
 bool search_exact(double x, const void *arg, double *lower, double *upper)
 {
     const Search *s = static_cast<const Search *>(arg);
