@@ -112,8 +112,10 @@ double gamma_sum(double a, double y, double pre, double err_pre, double *bound)
     if (y < a + 1.0) {
         double term = 1.0 / a, sum = term;
         int n = 1;
-        for (; n < GAMMA_MAXTERMS; n++) {
-            term *= y / (a + n);
+        // a + n, kept as it steps: exact (below 2^53), as is the sum.
+        double an = a + 1.0;
+        for (; n < GAMMA_MAXTERMS; n++, an += 1.0) {
+            term *= y / an;
             sum += term;
             if (term < sum * GAMMA_RELERR)
                 break;
@@ -245,6 +247,9 @@ std::vector<double> Logbound[2];
 // least and greatest G of each block of LOGBLOCK entries: so the spread
 // of the errors over a run of terms is had without reading them all.
 std::vector<double> Logshift[2], Logsure[2], Logleast[2], Logmost[2];
+// The rounding d of each addition that formed a Logsum entry, exactly:
+// entry k is log(z_k) + entry k - 1 - d.
+std::vector<double> Logslip[2];
 const int LOGBLOCK = 64;
 
 // Null where there is no memory (or no table): the caller then takes the
@@ -263,11 +268,13 @@ const double *logbound(bool even, int n)
         b.resize(n);
         Logshift[odd].resize(n);
         Logsure[odd].resize(n);
+        Logslip[odd].resize(n);
         Logleast[odd].resize(blocks);
         Logmost[odd].resize(blocks);
     } catch (const std::bad_alloc &) {
         b.clear();
         Logshift[odd].clear();
+        Logslip[odd].clear();
         return nullptr;
     }
     const long double U = LDBL_EPSILON * 0.5L;
@@ -290,6 +297,7 @@ const double *logbound(bool even, int n)
         b[k] = static_cast<double>(most) * (1.0 + 0x1p-50);
         double shift = static_cast<double>(g);
         Logshift[odd][k] = shift;
+        Logslip[odd][k] = d;
         Logsure[odd][k] = static_cast<double>(bound - 1.01L * fabsl(g) +
                                               fabsl(g - static_cast<long double>(shift))) *
                           (1.0 + 0x1p-50);
@@ -508,13 +516,78 @@ struct Carried {
     double k, rate;
 };
 
+// The integral of e^(b s - kappa s^2) over s from 0 to h, over h, where
+// mu = |b h| + kappa h^2 <= 1: its Taylor series at 0 has terms d_n
+// h^n, (n + 1) d_(n+1) = b h d_n - 2 kappa h^2 d_(n-1), d_0 = 1, and the
+// integral over h is the sum of d_n / (n + 1). The series of
+// e^(|b h| t + kappa h^2 t^2) bounds each |d_n| (and satisfies the same
+// recurrence with the signs made positive); its terms of degree over n
+// come from products of A^p B^i (A = |b h|, B = kappa h^2) with
+// p + 2 i > n, so p + i > n / 2, and sum to at most e^mu mu^r / r!,
+// r = floor(n / 2) + 1. Each d_n is off by at most 5 u (n + 1) of that
+// series' term (its recurrence's roundings, a product by a rounded 1 / n
+// among them, carried by the positive one), and each term of the sum
+// rounds by 3 u of e^mu at most: (5 + 3 N) u e^mu for N terms.
+// The integral over h is at least e^-mu. *rel bounds its relative error,
+// the tail left out included: so where the series is cut (where that
+// tail's bound falls below target, or after six terms where mu <= 2^-20
+// and it is below 1e-18) moves the cost alone.
+const int GAUSS_TERMS = 40;
+
+double gauss_run(double bh, double kh, double target, double *rel)
+{
+    // 1 / n, rounded, for n up to 2 GAUSS_TERMS: a product by one rounds
+    // twice where a quotient would once.
+    static double inverse[2 * GAUSS_TERMS + 2];
+    if (inverse[1] == 0.0)
+        for (int n = 1; n < 2 * GAUSS_TERMS + 2; n++)
+            inverse[n] = 1.0 / n;
+    double mu = std::fabs(bh) + kh;
+    // e^mu <= 1 + mu + mu^2 for mu <= 1.
+    double grow = (1.0 + mu + mu * mu) * (1.0 + 4.0 * UNIT);
+    if (mu <= 0x1p-20) {
+        // The common case, near the point: r = 3 (e^mu mu^3 / 6 < 1e-18)
+        // and six terms, as the loop below would form them.
+        double d1 = bh;
+        double d2 = (bh * d1 - 2.0 * kh) * 0.5;
+        double d3 = (bh * d2 - 2.0 * kh * d1) * inverse[3];
+        double d4 = (bh * d3 - 2.0 * kh * d2) * 0.25;
+        double d5 = (bh * d4 - 2.0 * kh * d3) * inverse[5];
+        double sum = 1.0 + d1 * 0.5 + d2 * inverse[3] + d3 * 0.25 + d4 * inverse[5] +
+                     d5 * inverse[6];
+        double pw = mu * mu * mu * inverse[6];
+        *rel = ((5.0 + 3.0 * 6.0) * UNIT * grow + 1.01 * pw * grow) * grow;
+        return sum;
+    }
+    // The least r with e^mu mu^r / r! below target (pw rounds by 2 u a
+    // step, which the 1.01 below covers); then N = 2 r terms.
+    double pw = 1.0;
+    int r = 0;
+    do {
+        r++;
+        pw *= mu * inverse[r];
+    } while (pw * grow >= target && r < GAUSS_TERMS);
+    int terms = 2 * r;
+    double prev = 0.0, d = 1.0, sum = 1.0;
+    for (int n = 0; n + 1 < terms; n++) {
+        double next = (bh * d - 2.0 * kh * prev) * inverse[n + 1];
+        prev = d;
+        d = next;
+        sum += d * inverse[n + 2];
+    }
+    *rel = ((5.0 + 3.0 * terms) * UNIT * grow + 1.01 * pw * grow) * grow;
+    return sum;
+}
+
 // Q at x from c: Q(x) = Q(x0) - I, I the integral of the density f from
 // x0 to x. With h = x - x0, ln f(x0 + s) = ln f(x0) + phi(s), phi(s) =
 // k ln(1 + s/x0) - rate s with k >= 0, which is concave: below its tangent
 // b s (b = k/x0 - rate) and above it less c = k h^2 / (2 m^2) over the
 // interval, m the smaller of x and x0. So I lies between f(x0) J and
-// f(x0) e^-c J, J = (e^(bh) - 1)/b, whichever the sign of h. False where
-// that widens c's bound by a quarter or more.
+// f(x0) e^-c J, J = (e^(bh) - 1)/b, whichever the sign of h. Where h is
+// small enough, the second order below is taken instead, far narrower
+// further out (as the points of a sample's earlier searches are). False
+// where that widens c's bound by a quarter or more.
 bool carry(const Carried &c, double x, double *q, double *bound)
 {
     double x0 = c.x0;
@@ -524,17 +597,43 @@ bool carry(const Carried &c, double x, double *q, double *bound)
     double m = std::fmin(x, x0);
     double b = c.k / x0 - c.rate;
     double bh = b * h;
-    double j = bh == 0.0 ? h : std::expm1(bh) / b;
-    double curve = c.k * (h / m) * (h / m) * 0.5;
-    double i1 = c.density * j;
-    double i2 = i1 * std::exp(-curve);
-    double mid = 0.5 * (i1 + i2);
-    // The density's own error, b's rounding (h b off by at most 3u of
-    // itself moves expm1 by 3u of e^(bh) h b), expm1, the division and the
-    // products: 16 u of I covers what is rounded beyond the density.
-    double spread = 0.5 * std::fabs(i1 - i2) +
-                    std::fabs(i1) * (c.density_error + 16.0 * UNIT * (1.0 + std::fabs(bh)) *
-                                                           std::exp(std::fabs(bh)));
+    // Nearer the second order, first: k ln(1 + s/x0) is k (s/x0 - s^2 /
+    // (2 x0^2)) plus a remainder k s^3 / (3 (x0 + xi)^3), xi between 0 and
+    // s, so within tau = k |h|^3 / (3 m^3) of it over the interval; with
+    // kappa = k / (2 x0^2), I = f(x0) h G e^(theta tau), |theta| <= 1, G
+    // from gauss_run. The roundings of b and kappa move the exponent by at
+    // most 2 u (k / x0 + rate) |h| + 4 u kappa h^2; the products and G's
+    // own rounding add 3 u.
+    double kappa = 0.5 * c.k / x0 / x0;
+    double kh = kappa * h * h;
+    double hm = std::fabs(h) / m;
+    double tau = c.k * hm * hm * hm / 3.0;
+    double mid, spread;
+    if (std::fabs(bh) + kh <= 1.0 && tau < 1e-3) {
+        // The series need be no finer than a hundredth of the room the
+        // bound leaves, relative to I (about f(x0) h).
+        double room = 0.0025 * c.bound / (std::fabs(c.density * h) + DBL_MIN);
+        double target = std::fmin(std::fmax(room, 1e-18), 1e-6);
+        double rel;
+        double g = gauss_run(bh, kh, target, &rel);
+        mid = c.density * (h * g);
+        double shift = 2.0 * UNIT * (c.k / x0 + c.rate) * std::fabs(h) + 4.0 * UNIT * kh;
+        spread = std::fabs(mid) *
+                 (c.density_error + 1.001 * tau + rel + 1.01 * shift + 3.0 * UNIT) * 1.001;
+    } else {
+        double j = bh == 0.0 ? h : std::expm1(bh) / b;
+        double curve = c.k * (h / m) * (h / m) * 0.5;
+        double i1 = c.density * j;
+        double i2 = i1 * std::exp(-curve);
+        mid = 0.5 * (i1 + i2);
+        // The density's own error, b's rounding (h b off by at most 3u of
+        // itself moves expm1 by 3u of e^(bh) h b), expm1, the division and
+        // the products: 16 u of I covers what is rounded beyond the
+        // density.
+        spread = 0.5 * std::fabs(i1 - i2) +
+                 std::fabs(i1) * (c.density_error + 16.0 * UNIT * (1.0 + std::fabs(bh)) *
+                                                        std::exp(std::fabs(bh)));
+    }
     if (!(spread < 0.25 * c.bound))
         return false;
     *q = c.q - mid;
@@ -585,17 +684,34 @@ struct Search {
     // lgamma's own double for df/2, as exact_prob takes it, and its error,
     // found when first asked for (negative before).
     mutable double lgamma_std, lgamma_std_error;
+    mutable long double lgamma_wide;  // lgammal's, found with lgamma_std
     // The last bounds on T from gamma_wide, carried to points near
     // (exact_near); the same for the terms search_computed leaves out
     // below, with the span of terms it last found.
     mutable Carried exact, below;
     mutable int span_first, span_end;
     mutable double span_least, span_most;
+    // The level the bisection decides against (NaN where none): bounds on
+    // the computed series that leave it open are narrowed further.
+    double level;
+    // exact_near's last point and answer, and the point it carried from.
+    mutable double near_x, near_from, near_q, near_bound;
+    // The last point search_error was asked at, and its answer.
+    mutable double error_x, error_value;
 };
 
 double search_tail(double x, const void *arg)
 {
     return series_prob(x, static_cast<const Search *>(arg)->df);
+}
+
+// ilogb(v) for a positive finite v, from its bits where it is normal.
+int exponent_of(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    int e = static_cast<int>((bits >> 52) & 0x7ff);
+    return e != 0 ? e - 1023 : std::ilogb(v);
 }
 
 // The series against the exact tail Q(df/2, x/2), at x > 0.
@@ -620,14 +736,13 @@ double search_tail(double x, const void *arg)
 double exponent_error(const Search *s, double a)
 {
     // ln a is below (ilogb(a) + 1) ln 2, which costs no logarithm.
-    double loga = (std::ilogb(a) + 1.0) * 0.6931471805599453;
+    double loga = (exponent_of(a) + 1.0) * 0.6931471805599453;
     double n = s->terms;
     return s->logsum + (4.0 * (loga * (n + 1.0) + a + s->big) + n + 4.0) * 2.0 * UNIT;
 }
 
-double search_error(double x, const void *arg)
+double search_error_at(const Search *s, double x)
 {
-    const Search *s = static_cast<const Search *>(arg);
     const double unit = 0x1p-53;
     double n = s->terms;
     double a = 0.5 * x;
@@ -643,15 +758,98 @@ double search_error(double x, const void *arg)
     return e;
 }
 
+double search_error(double x, const void *arg)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    // The replay asks again and again at the same point.
+    if (x == s->error_x)
+        return s->error_value;
+    s->error_x = x;
+    s->error_value = search_error_at(s, x);
+    return s->error_value;
+}
+
 // T near the point its bounds were last kept at, and at x, kept there.
+// The last answer is kept: the replay and the computed series' bounds ask
+// at the same midpoint in turn.
 bool exact_near(const Search *s, double x, double *q, double *bound)
 {
-    return carry(s->exact, x, q, bound);
+    if (x == s->near_x && s->exact.x0 == s->near_from) {
+        *q = s->near_q;
+        *bound = s->near_bound;
+        return true;
+    }
+    if (!carry(s->exact, x, q, bound))
+        return false;
+    s->near_x = x;
+    s->near_from = s->exact.x0;
+    s->near_q = *q;
+    s->near_bound = *bound;
+    return true;
 }
 
 bool exact_keep(const Search *s, double x, double *q, double *bound)
 {
+    s->near_x = NAN;
     return keep_wide(&s->exact, 0.5 * s->df, 0.5 * x, true, q, bound);
+}
+
+// The incomplete gamma function's kept points of earlier searches at the
+// same degrees of freedom, by buckets of x a quarter wide (one point a
+// bucket, the first found; a slot of another bucket or df is taken over):
+// a sample searches thousands of draws whose roots lie closer than carry
+// reaches, and each then starts from a point it already has. Only the
+// bounds' cost depends on them, never a decision's outcome.
+const int NEARBY_SLOTS = 4096;
+const double NEARBY_STEP = 0.25;
+struct Nearby {
+    int df;
+    long bucket;
+    Carried point;
+};
+Nearby Nearbys[NEARBY_SLOTS];
+
+long nearby_bucket(double x)
+{
+    return static_cast<long>(std::floor(x / NEARBY_STEP));
+}
+
+Nearby *nearby_slot(long bucket)
+{
+    unsigned long b = static_cast<unsigned long>(bucket);
+    return &Nearbys[(b ^ (b >> 12)) % NEARBY_SLOTS];
+}
+
+// T at x from a kept point of an earlier search in x's bucket or the
+// nearer neighbouring one; that point then stands for the search's own.
+bool exact_from_nearby(const Search *s, double x, double *q, double *bound)
+{
+    if (!(x < 1e15))
+        return false;
+    long bucket = nearby_bucket(x);
+    double within = x / NEARBY_STEP - static_cast<double>(bucket);
+    for (long b : {bucket, within < 0.5 ? bucket - 1 : bucket + 1}) {
+        const Nearby *n = nearby_slot(b);
+        if (n->df == s->df && n->bucket == b && carry(n->point, x, q, bound)) {
+            s->exact = n->point;
+            s->near_x = NAN;
+            return true;
+        }
+    }
+    return false;
+}
+
+void nearby_keep(const Search *s, double x)
+{
+    if (!(x < 1e15))
+        return;
+    long bucket = nearby_bucket(x);
+    Nearby *n = nearby_slot(bucket);
+    if (n->df == s->df && n->bucket == bucket)
+        return;
+    n->df = s->df;
+    n->bucket = bucket;
+    n->point = s->exact;
 }
 
 // Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
@@ -665,8 +863,11 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
         return true;
     }
     double q, bound;
-    if (!exact_near(s, x, &q, &bound) && !exact_keep(s, x, &q, &bound))
-        return false;
+    if (!exact_near(s, x, &q, &bound) && !exact_from_nearby(s, x, &q, &bound)) {
+        if (!exact_keep(s, x, &q, &bound))
+            return false;
+        nearby_keep(s, x);
+    }
     *lower = q - bound;
     *upper = q + bound;
     return true;
@@ -749,6 +950,100 @@ bool span_again(const Search *s, const LogForm &f, int n, int *first, int *end)
         return false;
     *first = k1;
     *end = k2;
+    return true;
+}
+
+// The computed series itself, to within about 1e-12 of it, where the
+// bounds of search_computed leave the level open: the terms it adds,
+// k1 <= k < k2, summed with one exp in FINE_RUN rather than one a term,
+// in doubles alone. Term k is exp(t_k) rounded (GAMMA_LIBM u), t_k =
+// expo(f, k) the computed exponent, which is cheap. Write X_k = c z_k -
+// a - e_k exactly; t_k = X_k - rho_k, rho_k the exponent's rounding. From
+// one term b on, X_j - X_(j-1) = c - (e_j - e_(j-1)), and the log sums
+// step by e_j = l_j + e_(j-1) - d_j, l_j = log(z_j) rounded and d_j the
+// addition's rounding (Logslip, exact): so
+//   exp(t_j) = exp(t_b) e^(rho_b - rho_j) e^D_j  prod (e^c / z_i) e^-o_i
+// over i = b + 1 to j, D_j the sum of those d_i and o_i = l_i - ln z_i,
+// at most GAMMA_LIBM u ln z_i. The sum takes P_j = exp(t_b) prod e^c /
+// z_i with exp(c) rounded, and P_j (1 + w), w = rho_b - rho_j + D_j:
+// - rho_k exactly: the product c z rounds by ep = c z - fl(c z), which
+//   Veltkamp's split of c into two halves of 26 bits gives (each half
+//   times z, of at most 15 bits, is exact, and so is the difference of
+//   the high one's from fl(c z)); less a, fl(c z) >= a, rounds by eq,
+//   exact by Dekker's fast two-sum; less e_k rounds not at all
+//   (Sterbenz: fl(c z) - a lies within a factor 2 of e_k where e_k >= 42,
+//   as t_k is in [-BIGX, 1]: at least -BIGX for a term added, and the
+//   exponent of a Poisson probability, at most 0, moved by less than
+//   1e-6, see LOGSKIP_A). rho_k = ep + eq, at most u (2.01 c z_top + a),
+//   and D_j at most m u e_top (each d at most u of its entry); the
+//   roundings of ep, rho and w come to at most 8 u (|w| + 2 (those)).
+// - exp(t_b) and exp(c) are off by GAMMA_LIBM u each, e^c compounding over
+//   the m = j - b < FINE_RUN steps; each step's product and quotient round
+//   by u; the o_i add at most m GAMMA_LIBM u ln z_top; e^w is 1 + w to
+//   w^2 (|w| < 0.5), and P_j (1 + w) rounds twice: with w's roundings,
+//   (2 + GAMMA_LIBM) u + m (2 + GAMMA_LIBM (1 + ln z_top)) u + w^2 of the
+//   term.
+// - The positive terms are summed with K = k2 - k1 additions, u of the
+//   whole each.
+// The series then adds the same K terms after its opening (its own
+// double), each rounded by exp, and each addition by u of the whole.
+const int FINE_RUN = 32;
+
+bool series_fine(const Search *s, const LogForm &f, int k1, int k2, double open, double *lower,
+                 double *upper)
+{
+    int odd = s->df % 2;
+    if (static_cast<int>(Logslip[odd].size()) < k2 || k1 < 0 || k2 <= k1)
+        return false;
+    const double *slip = Logslip[odd].data();
+    const double c = f.c, a = f.a;
+    // The conditions of the two-sums, at the first term for all (c z and
+    // e_k grow with k; e_k >= 1 from z = 1 on).
+    if (!(c * (f.z0 + k1) >= a) || !(f.e[k1] >= 2.0 * (BIGX + 1.0)))
+        return false;
+    double v = c * 134217729.0;  // 2^27 + 1
+    const double ch = v - (v - c), cl = c - ch;
+    const double step = std::exp(c);
+    const double *e = f.e;
+    double sum = 0.0, z = f.z0 + k1;
+    for (int k = k1; k < k2;) {
+        // The run's first term by exp, then each from the one before.
+        int end = k + FINE_RUN < k2 ? k + FINE_RUN : k2;
+        double pz = c * z, q = pz - a;
+        double base = ((ch * z - pz) + cl * z) + ((pz - q) - a);
+        double term = std::exp(q - e[k]);
+        double slips = 0.0;
+        sum += term;
+        for (k++, z += 1.0; k < end; k++, z += 1.0) {
+            pz = c * z;
+            q = pz - a;
+            double rho = ((ch * z - pz) + cl * z) + ((pz - q) - a);
+            term = term * step / z;
+            slips += slip[k];
+            sum += term * (1.0 + ((base - rho) + slips));
+        }
+    }
+    const double u = UNIT;
+    double K = k2 - k1;
+    double top_z = f.z0 + (k2 - 1.0);
+    // ln z_top from z_top's exponent, without a logarithm (z_top >= 1).
+    double log_top = (exponent_of(top_z) + 1.0) * 0.6931471805599454;
+    double m = FINE_RUN - 1.0;
+    // |ep| + |eq| <= u (2.01 c z_top + a), and each d is at most u e_top.
+    double part = u * (2.01 * c * top_z + a) + m * u * f.e[k2 - 1];
+    double w = 2.0 * part;
+    if (!(w < 1e-3))
+        return false;
+    double rel = (2.0 + GAMMA_LIBM) * u + m * (2.0 + GAMMA_LIBM * (1.0 + log_top)) * u + w * w +
+                 8.0 * u * (w + 2.0 * part) + K * u;
+    // The series' own exp of each term, and the rounding of rel itself.
+    double eps = 1.01 * (rel + GAMMA_LIBM * u);
+    if (!(sum > 0.0))
+        return false;
+    double top = (open + sum * (1.0 + eps)) * (1.0 + 4.0 * u);
+    double adds = 1.01 * K * u * top;
+    *lower = (open + sum * (1.0 - eps)) * (1.0 - 4.0 * u) - adds;
+    *upper = top + adds;
     return true;
 }
 
@@ -857,6 +1152,10 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     double adds = 1.01 * (k2 - k1) * u * top;
     *lower = (open + least * low) * (1.0 - 4.0 * u) - adds;
     *upper = top + adds;
+    // Where these leave the level open, the terms themselves: dearer, but
+    // far cheaper than the series' exp of each.
+    if (*lower < s->level && *upper >= s->level)
+        series_fine(s, f, k1, k2, open, lower, upper);
     return true;
 }
 
@@ -872,8 +1171,11 @@ void search_start(Search *s, Replay *r, int df)
 {
     s->df = df;
     s->exact.density_error = -1.0;
+    s->near_x = NAN;
     s->below.density_error = -1.0;
     s->span_first = -1;
+    s->error_x = NAN;
+    s->level = NAN;
     s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
     s->terms = n;
@@ -918,15 +1220,6 @@ double search_guess(double p, int df)
     return 2.0 * std::exp((std::log1p(-p) + std::lgamma(k + 1.0)) / k);
 }
 
-// ilogb(v) for a positive finite v, from its bits where it is normal.
-int exponent_of(double v)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    int e = static_cast<int>((bits >> 52) & 0x7ff);
-    return e != 0 ? e - 1023 : std::ilogb(v);
-}
-
 // A bound on exact_prob's distance from Q(a, y), a = df/2, y = x/2, found
 // before evaluating it: gamma_core's bound with what is known beforehand
 // in place of what the evaluation finds. |ln y| is bounded from y's
@@ -964,6 +1257,7 @@ bool exact_prob_error(const Search *s, double x, bool fine, double *rel, double 
         if (s->lgamma_std_error < 0.0) {
             s->lgamma_std = std::lgamma(a);
             long double exact = lgammal(static_cast<long double>(a));
+            s->lgamma_wide = exact;
             s->lgamma_std_error = static_cast<double>(fabsl(s->lgamma_std - exact) +
                                                       64.0L * LDBL_EPSILON * fabsl(exact)) *
                                   1.01;
@@ -991,24 +1285,109 @@ bool exact_prob_error(const Search *s, double x, bool fine, double *rel, double 
     return true;
 }
 
+// The unit roundoff of long double arithmetic as this machine carries it
+// out: half LDBL_EPSILON, or double's where long double operations are
+// rounded to doubles (as under some emulators), so that the bounds below
+// hold there too.
+long double wide_unit()
+{
+    static long double unit = -1.0L;
+    if (unit < 0.0L) {
+        volatile long double one = 1.0L;
+        volatile long double sum = one + LDBL_EPSILON;
+        unit = sum != one ? LDBL_EPSILON * 0.5L : static_cast<long double>(UNIT);
+    }
+    return unit;
+}
+
+// Below y = a + 1 (a = df/2, y = x/2), exact_prob(x) from T(x) = Q(a, y)
+// itself, with the prefactor's error found at x rather than bounded
+// beforehand: exact_prob lies within err of T - (1 - T) k for some k in
+// [*k_lo, *k_hi]. exact_prob forms its exponent E = a log(y) - y -
+// lgamma(a) in doubles; the same exponent in long double (unit U) is off
+// the exact one by at most a 8 U |ln y| (logl), U of the product, U of
+// each subtraction's result and 64 U of lgammal's: so exp(E) is the exact
+// prefactor times e^delta, delta within those of E less the long double
+// exponent. The power series then stops by term N, the least n with
+// n (n - 1) / (2 (a + n)) > 37.85 (ln 1e16 with a wide margin for the
+// terms' and the test's roundings: term n is at most
+// e^(-n (n - 1) / (2 (a + n))) of the first, see exact_prob_error, and
+// the sum at least the first), so its sum is within 1.01 (3 N + 2) u +
+// 1.01e-16 (a + 2) of the full one. With exp's GAMMA_LIBM u and the
+// product's u, the lower tail pre sum is P e^delta (1 + theta), P = 1 - T
+// <= 1, |theta| within 1.01 of those; and 1 less it rounds by u of at
+// most 1.01. So exact_prob = 1 - P e^delta (1 + theta) (1 + phi) lies
+// within 1.01 (e^delta |theta| + 1.01 u) of T - (1 - T) (e^delta - 1).
+// At 32767 degrees of freedom err is about 2e-12 and k within 1e-12 of
+// its centre, where exact_prob_error allows 3.6e-10 of the tail. False
+// above y = a + 1, where the continued fraction's steps are not bounded
+// beforehand, and where the prefactor is not a normal double.
+bool exact_near_tail(const Search *s, double x, double *k_lo, double *k_hi, double *err)
+{
+    const double u = UNIT;
+    double a = 0.5 * s->df, y = 0.5 * x;
+    if (!(y > 0.0) || !(y < a + 1.0) || !(a <= 16383.5) || !(s->lgamma_std_error >= 0.0))
+        return false;
+    double ly = std::log(y);
+    double t = a * ly;
+    double e = t - y - s->lgamma_std;  // as gamma_core forms it
+    if (!(e > -700.0) || !(e < 700.0))
+        return false;
+    const long double U = wide_unit();
+    long double lyl = logl(static_cast<long double>(y));
+    long double tl = a * lyl;
+    long double lg = s->lgamma_wide;
+    long double el = tl - y - lg;
+    long double gap = static_cast<long double>(e) - el;
+    long double off = 8.0L * U * a * fabsl(lyl) + U * fabsl(tl) +
+                      2.0L * U * (fabsl(tl) + y + fabsl(lg)) + 64.0L * U * fabsl(lg) +
+                      U * fabsl(gap);
+    double delta = static_cast<double>(gap);
+    double spread = static_cast<double>(off * 1.01L) + u * std::fabs(delta);
+    if (!(spread < 1e-6) || !(std::fabs(delta) < 1e-3))
+        return false;
+    double lo = std::expm1(delta - spread), hi = std::expm1(delta + spread);
+    *k_lo = lo - 8.0 * u * std::fabs(lo) - 1e-300;
+    *k_hi = hi + 8.0 * u * std::fabs(hi) + 1e-300;
+    double n = std::ceil((77.0 + std::sqrt(77.0 * 77.0 + 4.0 * 75.7 * a)) * 0.5);
+    double err_sum = 1.01 * (3.0 * n + 2.0) * u + 1.01 * GAMMA_RELERR * (a + 2.0);
+    double theta = 1.01 * (GAMMA_LIBM * u + err_sum + u);
+    *err = 1.01 * (std::exp(delta + spread) * theta + 1.01 * u);
+    return true;
+}
+
 // -1 where exact_prob(x) < p is proven, 1 where exact_prob(x) > p is, 0
 // where neither: from the bounds on T kept by the replay r (T falls, so a
 // point above x bounds T(x) below and one under x above), then T's own
 // bounds at x where the search has them. exact_prob(x) is at least
 // lower (1 - rel) - abs and at most upper (1 + rel) + abs for bounds
 // lower <= T(x) <= upper, with 2u of p for the rounding of these. The
-// cheaper bound on exact_prob's error is tried first.
+// cheaper bound on exact_prob's error is tried first, and last the one
+// found at x (exact_near_tail).
 int exact_proven(const Replay *r, double x, double p)
 {
     const Search *s = static_cast<const Search *>(r->arg);
     double room = 2.0 * UNIT * p;
     bool have = false;
     double lower = 0.0, upper = 0.0;
-    for (bool fine : {false, true}) {
-        double rel, abs;
-        if (!exact_prob_error(s, x, fine, &rel, &abs))
-            return 0;
-        double above = (p + room + abs) / (1.0 - rel), below = (p - room - abs) / (1.0 + rel);
+    for (int level = 0; level < 3; level++) {
+        double above, below;
+        if (level < 2) {
+            double rel, abs;
+            if (!exact_prob_error(s, x, level == 1, &rel, &abs))
+                return 0;
+            above = (p + room + abs) / (1.0 - rel);
+            below = (p - room - abs) / (1.0 + rel);
+        } else {
+            // exact_prob >= T - k_hi (1 - T) - err > p where T exceeds
+            // above, and <= T - k_lo (1 - T) + err < p where T is below
+            // below.
+            double k_lo, k_hi, err;
+            if (!exact_near_tail(s, x, &k_lo, &k_hi, &err))
+                return 0;
+            above = (p + room + k_hi + err) / (1.0 + k_hi);
+            below = (p - room + k_lo - err) / (1.0 + k_lo);
+        }
         // Room for the rounding of above and below themselves.
         above *= 1.0 + 4.0 * UNIT;
         below *= 1.0 - 4.0 * UNIT;
@@ -1115,6 +1494,20 @@ bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upp
     return search_computed(x, &s, lower, upper);
 }
 
+bool chisq_series_bounds_at(double x0, double x, int df, double level, double *lower,
+                            double *upper)
+{
+    if (df < 1 || df > REPLAY_DFMAX)
+        return false;
+    Search s;
+    Replay r;
+    search_start(&s, &r, df);
+    if (!std::isnan(x0))
+        search_computed(x0, &s, lower, upper);
+    s.level = level;
+    return search_computed(x, &s, lower, upper);
+}
+
 bool chisq_exact_bounded(double x, int df, double *tail, double *rel, double *abs)
 {
     if (df < 1 || df > REPLAY_DFMAX)
@@ -1124,6 +1517,19 @@ bool chisq_exact_bounded(double x, int df, double *tail, double *rel, double *ab
     search_start(&s, &r, df);
     *tail = exact_prob(x, df);
     return exact_prob_error(&s, x, true, rel, abs);
+}
+
+bool chisq_exact_near_tail(double x, int df, double *tail, double *k_lo, double *k_hi,
+                           double *err)
+{
+    if (df < 1 || df > REPLAY_DFMAX)
+        return false;
+    Search s;
+    Replay r;
+    search_start(&s, &r, df);
+    double rel, abs;
+    *tail = exact_prob(x, df);
+    return exact_prob_error(&s, x, true, &rel, &abs) && exact_near_tail(&s, x, k_lo, k_hi, err);
 }
 
 bool chisq_tail_near(double x0, double x, int df, double *tail, double *bound)
@@ -1192,6 +1598,7 @@ double chisq_crit(double p, int df)
     Search s;
     Replay r;
     search_start(&s, &r, df);
+    s.level = p;
     replay_root(&r, p, search_guess(p, df), 0.0, CHISQ_MAX, CHISQ_EPSILON);
     double v = replay_bisect(&r, p, 0.0, CHISQ_MAX, df / std::sqrt(p), CHISQ_EPSILON, false);
     Check c = {&r, p, df};

@@ -130,6 +130,10 @@ double chisq_series_error(double x, int df);
 // it is NaN), as a search asks at several points, so that x may take what
 // was found there.
 bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upper);
+// The same, narrowed where they would leave level open by summing the
+// series' own terms without exp, as the search asks at its midpoints.
+bool chisq_series_bounds_at(double x0, double x, int df, double level, double *lower,
+                            double *upper);
 double chisq_series_literal(double x, int df);
 // The exact tail Q(df/2, x/2) by the incomplete gamma function, and a bound
 // on its error worked out from what it rounds; false where that bound is
@@ -140,6 +144,12 @@ bool chisq_tail_bounded(double x, int df, double *tail, double *bound);
 // from the exact tail known before evaluating it: within rel of the tail
 // plus abs; false where that bound is not derived.
 bool chisq_exact_bounded(double x, int df, double *tail, double *rel, double *abs);
+// The same exact tail, and its distance from the exact one found at x below
+// x = df + 2 (the prefactor's error as it happened, the power series' terms
+// bounded): within err of T - (1 - T) k for some k in [k_lo, k_hi], T the
+// exact tail; false where that is not derived.
+bool chisq_exact_near_tail(double x, int df, double *tail, double *k_lo, double *k_hi,
+                           double *err);
 // The same bounds at x carried from those at x0 by the density, as the
 // search takes them near a point it has; false where that form is no
 // tighter than the incomplete gamma function's at x.

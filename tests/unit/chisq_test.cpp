@@ -137,8 +137,8 @@ TEST(ChisqCrit, InvertsChisqProb)
 // and after a point nearby, whose terms and tails they then start from.
 TEST(ChisqSeries, BoundsHoldTheComputedSeries)
 {
-    double used = 0.0;
-    int points = 0, bounded = 0;
+    double used = 0.0, used_fine = 0.0;
+    int points = 0, bounded = 0, fine = 0;
     for (int df : {40, 41, 60, 121, 399, 400, 401, 1000, 4097, 16000, 16001, 32766, 32767}) {
         for (int k = 1; k < 32768; k += 331) {
             double v = chisq_crit(k / 32768.0, df);
@@ -154,11 +154,27 @@ TEST(ChisqSeries, BoundsHoldTheComputedSeries)
                 EXPECT_GE(upper, s) << "df " << df << " x " << x;
                 double half = 0.5 * (upper - lower);
                 used = std::fmax(used, std::fabs(s - (lower + half)) / half);
+                // Asked with the series' own value as the level, the bounds
+                // leave it open and are narrowed by summing the terms.
+                double wide = upper - lower;
+                ASSERT_TRUE(chisq_series_bounds_at(from, x, df, s, &lower, &upper));
+                EXPECT_LE(lower, s) << "narrowed, df " << df << " x " << x;
+                EXPECT_GE(upper, s) << "narrowed, df " << df << " x " << x;
+                half = 0.5 * (upper - lower);
+                if (upper - lower < wide) {
+                    fine++;
+                    used_fine = std::fmax(used_fine, std::fabs(s - (lower + half)) / half);
+                }
             }
         }
     }
     EXPECT_GT(bounded, points * 9 / 10);
+    // The narrowed sum needs log sums of 42 or more: not at 40 or 41
+    // degrees of freedom, where a is near 20 and z at most 19.5.
+    EXPECT_GT(fine, bounded * 7 / 10);
     std::printf("largest share of the computed series' bounds used: %.3g\n", used);
+    std::printf("largest share of the narrowed bounds used: %.3g (%d of %d points)\n", used_fine,
+                fine, bounded);
 }
 
 // Out in the upper tail the series keeps fewer and fewer terms, then none,

@@ -35,7 +35,7 @@ struct Recorded {
 const Recorded Counts[] = {
     {"z", 12757},
     {"t 32767", 47},
-    {"chi-square 32767", 1336},
+    {"chi-square 32767", 2},  // midpoints the bounds leave open are summed without exp
     {"F 32767 1", 441},
     {"F 300 32767", 0},  // every midpoint decided by the incomplete beta's bounds
 };
@@ -98,7 +98,7 @@ TEST(ReplayCost, ASampleSearchesEachDistinctDrawOnce)
     const int SEED = 3;
     const Sample samples[] = {
         {"r z", {"z", 0, 0, 0}},
-        {"r x 32767", {"chi-square", 1, 32767, 0}},
+        {"r x 39", {"chi-square", 1, 39, 0}},  // from 40 the bounds leave almost no series
         {"r t 30", {"t", 2, 30, 0}},  // at 32767 df the bounds leave almost no series
         {"r f 32767 1", {"F", 3, 32767, 1}},
     };

@@ -214,6 +214,22 @@ bool check_bounded(const Row &r, double, long double exact, double *tail, long d
     return ok;
 }
 
+// The check's tail with its error found at x: exact_prob lies within err
+// of T - (1 - T) k, k between k_lo and k_hi; so, moved by (1 - T) times
+// the middle k, within err and (1 - T) times half their spread of T (and
+// the move's own rounding, 2^-52 of the tail).
+bool check_at_bounded(const Row &r, double, long double exact, double *tail, long double *bound)
+{
+    double k_lo, k_hi, err;
+    if (!chisq_exact_near_tail(r.given, r.df1, tail, &k_lo, &k_hi, &err))
+        return false;
+    long double mid = 0.5L * (static_cast<long double>(k_lo) + k_hi);
+    *tail = static_cast<double>(*tail + (1.0L - exact) * mid);
+    *bound = err + (1.0L - exact) * 0.5L * (static_cast<long double>(k_hi) - k_lo) +
+             0x1p-52L * fabsl(*tail);
+    return true;
+}
+
 bool near_bounded(const Row &r, double step, long double, double *tail, long double *bound)
 {
     double b;
@@ -232,6 +248,7 @@ TEST(TailsReference, IncompleteGammaBoundsHold)
     const ChisqForm forms[] = {
         {"incomplete gamma bound", gamma_bounded, {0.0}, 100},
         {"check's incomplete gamma bound", check_bounded, {0.0}, 100},
+        {"check's incomplete gamma bound found at x", check_at_bounded, {0.0}, 40},
         {"carried incomplete gamma bound", near_bounded, {-2.0, -0.01, -1e-6, 1e-6, 0.01, 2.0}, 100},
     };
     std::vector<Row> table = read_table();

@@ -88,7 +88,7 @@ def rows():
                                        (100, 100), (32767, 1), (1, 32767),
                                        (5001, 5001), (32767, 2), (2, 32767))]
     for dist, d1, d2 in cases:
-        ps = PS + (NEAR_ONE if dist in ('t', 'z') else [])
+        ps = PS + (NEAR_ONE if dist in ('t', 'z', 'x') else [])
         for p in ps:
             q = quantile(dist, d1, d2, p)
             yield dist, 'c', d1, d2, p, q
