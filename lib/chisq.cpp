@@ -1482,18 +1482,6 @@ double chisq_series_error(double x, int df)
     return search_error(x, &s);
 }
 
-bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upper)
-{
-    if (df < 1 || df > REPLAY_DFMAX)
-        return false;
-    Search s;
-    Replay r;
-    search_start(&s, &r, df);
-    if (!std::isnan(x0))
-        search_computed(x0, &s, lower, upper);
-    return search_computed(x, &s, lower, upper);
-}
-
 bool chisq_series_bounds_at(double x0, double x, int df, double level, double *lower,
                             double *upper)
 {
@@ -1506,6 +1494,11 @@ bool chisq_series_bounds_at(double x0, double x, int df, double level, double *l
         search_computed(x0, &s, lower, upper);
     s.level = level;
     return search_computed(x, &s, lower, upper);
+}
+
+bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upper)
+{
+    return chisq_series_bounds_at(x0, x, df, NAN, lower, upper);
 }
 
 bool chisq_exact_bounded(double x, int df, double *tail, double *rel, double *abs)
