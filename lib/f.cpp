@@ -721,11 +721,12 @@ PairConstants &pair_constants(int df1, int df2)
 {
     PairConstants &c = LastPair;
     if (c.df1 != df1 || c.df2 != df2) {
-        double h1 = 0.5 * df1, h2 = 0.5 * df2;
+        double h1 = 0.5 * df1;
         c.df1 = df1;
         c.df2 = df2;
-        // beta_log's sum, in the order it takes (addition commutes exactly).
-        c.lbeta = std::lgamma(h1) + std::lgamma(h2) - std::lgamma(h1 + h2);
+        // The density's constant sums the same three log-gammas as ln B
+        // (in another order: addition commutes exactly).
+        c.lbeta = beta_log(df1, df2);
         c.logfront = h1 * std::log(static_cast<double>(df1) / df2) - c.lbeta;
         c.wide = false;
     }

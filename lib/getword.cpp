@@ -7,11 +7,6 @@
 
 namespace suite {
 
-static inline bool is_blank(char c)
-{
-    return Blank[static_cast<unsigned char>(c)];
-}
-
 char *getword(char *buf, int bufsize, Input *in, int *toolong)
 {
     // Word reading is most of gridify's and grouporder's time on large

@@ -9,11 +9,6 @@
 
 namespace suite {
 
-static bool is_blank(char c)
-{
-    return Blank[static_cast<unsigned char>(c)];
-}
-
 static bool is_digit(int c)
 {
     return c >= '0' && c <= '9';

@@ -4,11 +4,6 @@
 
 namespace suite {
 
-static bool is_blank(char c)
-{
-    return Blank[static_cast<unsigned char>(c)];
-}
-
 int parselin(char *line, char **words, int maxwords)
 {
     char *s = line;

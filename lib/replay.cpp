@@ -81,14 +81,16 @@ double probe(Replay *r, double x)
 // change over a position's rounding included), and the positions T is
 // taken at move each end by at most position_error of itself. The sums
 // and product are rounded outward by four units. The point is kept below
-// the last one, which stays last.
-bool carry_last(Replay *r, double y)
+// the last one, which stays last. Tried only where y lies within 64
+// offsets of x: farther out the density changes too much between for it
+// to prove anything.
+bool carry_last(Replay *r, double y, double offset)
 {
     if (!(r->density_error >= 0.0) || r->count < 1 || r->count >= REPLAY_POINTS - 1)
         return false;
     int i = r->count - 1;
     double x = r->x[i];
-    if (!(x >= r->smooth_from && y >= r->smooth_from))
+    if (!(std::fabs(y - x) <= 64.0 * offset) || !(x >= r->smooth_from && y >= r->smooth_from))
         return false;
     double bend;
     double dx = x == r->density_x ? r->density_at : r->density(x, r->arg, &bend);
@@ -110,15 +112,6 @@ bool carry_last(Replay *r, double y)
     std::swap(r->upper[i], r->upper[j]);
     std::swap(r->own[i], r->own[j]);
     return true;
-}
-
-// Whether carry_last may be tried and y lies within 64 offsets of the last
-// point kept: farther out the density changes too much between for it to
-// prove anything.
-bool near_last(const Replay *r, double y, double offset)
-{
-    return r->density_error >= 0.0 && r->count > 0 &&
-           std::fabs(y - r->x[r->count - 1]) <= 64.0 * offset;
 }
 
 // The estimate from x with tail v, by Halley's step (Newton's, bent by
@@ -242,7 +235,7 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
             x = v >= p ? estimate + off : estimate - off;
             if (!(x > lo && x < hi)) {
                 x = estimate;
-            } else if (near_last(r, x, off) && carry_last(r, x) &&
+            } else if (carry_last(r, x, off) &&
                        replay_side(r, estimate - reach, p) > 0 &&
                        replay_side(r, estimate + reach, p) < 0) {
                 root_found(r, estimate, d);
@@ -270,7 +263,7 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
         bool close;
         if (!below && estimate - reach > low) {
             double y = estimate - reach;
-            if (!(near_last(r, y, reach) && carry_last(r, y) && replay_side(r, y, p) > 0)) {
+            if (!(carry_last(r, y, reach) && replay_side(r, y, p) > 0)) {
                 double v = probe(r, y);
                 if (v < p && newton(r, y, v, p, width, &estimate, &d, &close))
                     continue;
@@ -278,7 +271,7 @@ void replay_root(Replay *r, double p, double guess, double low, double high, dou
         }
         if (!above && estimate + reach < high) {
             double y = estimate + reach;
-            if (!(near_last(r, y, reach) && carry_last(r, y) && replay_side(r, y, p) < 0)) {
+            if (!(carry_last(r, y, reach) && replay_side(r, y, p) < 0)) {
                 double v = probe(r, y);
                 if (v >= p && newton(r, y, v, p, width, &estimate, &d, &close))
                     continue;

@@ -239,6 +239,11 @@ inline constexpr bool Blank[256] = {
     false, false, false, false, false, false, false, false,
     true,                                                       // space
 };
+// Whether c is one of those blanks.
+inline bool is_blank(char c)
+{
+    return Blank[static_cast<unsigned char>(c)];
+}
 
 // Reads the next word into buf (bufsize bytes with the NUL). Returns null at
 // the end of the input or after a failed read (a word cut short by a failed

@@ -121,11 +121,6 @@ int read_line(char *buf, long long lineno)
     return 1;
 }
 
-bool is_blank(char c)
-{
-    return Blank[static_cast<unsigned char>(c)];
-}
-
 // Splits a line at every Separator, in place, into at most maxwords fields
 // with the blanks around each trimmed off; returns their number, or
 // maxwords + 1 when more follow. A line of blanks has no field; an empty
