@@ -63,6 +63,21 @@ const double GAMMA_LIBM = 4.0;
 const double GAMMA_STEP = 16.0;
 const double UNIT = 0x1p-53;
 
+// The unit roundoff of long double arithmetic as this machine carries it
+// out: half LDBL_EPSILON, or double's where long double operations are
+// rounded to doubles (as under some emulators), so that the bounds below
+// hold there too.
+long double wide_unit()
+{
+    static long double unit = -1.0L;
+    if (unit < 0.0L) {
+        volatile long double one = 1.0L;
+        volatile long double sum = one + LDBL_EPSILON;
+        unit = sum != one ? LDBL_EPSILON * 0.5L : static_cast<long double>(UNIT);
+    }
+    return unit;
+}
+
 double gamma_sum(double a, double y, double pre, double err_pre, double *bound);
 
 double gamma_core(double a, double y, double lg, double lg_error, double *bound)
@@ -112,10 +127,30 @@ double gamma_sum(double a, double y, double pre, double err_pre, double *bound)
     if (y < a + 1.0) {
         double term = 1.0 / a, sum = term;
         int n = 1;
-        // a + n, kept as it steps: exact (below 2^53), as is the sum.
-        double an = a + 1.0;
-        for (; n < GAMMA_MAXTERMS; n++, an += 1.0) {
-            term *= y / an;
+        // a + n, kept as it steps: exact (below 2^53). The quotients
+        // y / (a + n) do not depend on the running term, so they are formed
+        // two at a time; each is the one the plain step forms.
+        const Pair ys = {y, y}, two = {2.0, 2.0};
+        Pair an = {a + 1.0, a + 1.0 + 1.0};
+        bool stopped = false;
+        for (; n + 1 < GAMMA_MAXTERMS; n += 2, an += two) {
+            Pair q = ys / an;
+            term *= q[0];
+            sum += term;
+            if (term < sum * GAMMA_RELERR) {
+                stopped = true;
+                break;
+            }
+            term *= q[1];
+            sum += term;
+            if (term < sum * GAMMA_RELERR) {
+                n++;
+                stopped = true;
+                break;
+            }
+        }
+        for (double last = an[0]; !stopped && n < GAMMA_MAXTERMS; n++, last += 1.0) {
+            term *= y / last;
             sum += term;
             if (term < sum * GAMMA_RELERR)
                 break;
@@ -698,6 +733,10 @@ struct Search {
     mutable double near_x, near_from, near_q, near_bound;
     // The last point search_error was asked at, and its answer.
     mutable double error_x, error_value;
+    // Where log_gap last took logl (NaN before), log's double there and
+    // its distance from logl's.
+    mutable double gap_at, gap_log;
+    mutable long double gap;
 };
 
 double search_tail(double x, const void *arg)
@@ -896,18 +935,43 @@ void shift_range(bool even, int k1, int k2, double *least, double *most)
     *most = hi + sure;
 }
 
+// At least |c - L(a)|, c = log(a) as the series forms it (a > BIGX) and L
+// logl's logarithm at the point where the Search last took it (L(a) then
+// stands for ln a, off it by no more than logl's own error there). The
+// midpoints of a bisection lie close together, so logl is taken at the
+// first and the others come from it: where d = (a - a0) / a0 is within
+// 2^-20, L(a) = L(a0) + ln(1 + d), whose series d - d^2/2 + d^3/3 leaves
+// out at most d^4 / (4 (1 - |d|)) < d^4 / 3. a - a0 and c - c0 are exact
+// (Sterbenz); d, the series and the two additions round by at most 10 U
+// |d| and 2 U of the result in long double (unit U).
+double log_gap(const Search *s, double a, double c)
+{
+    const long double U = wide_unit();
+    long double d = static_cast<long double>(a - s->gap_at) / s->gap_at;
+    if (fabsl(d) <= 0x1p-20L) {
+        long double l = d - d * d * 0.5L + d * d * d / 3.0L;
+        long double g = (static_cast<long double>(c - s->gap_log) + s->gap) - l;
+        long double e = 16.0L * U * fabsl(d) + 2.0L * U * fabsl(g) + d * d * d * d / 3.0L;
+        return static_cast<double>((fabsl(g) + e) * 1.001L);
+    }
+    s->gap_at = a;
+    s->gap_log = c;
+    s->gap = static_cast<long double>(c) - logl(static_cast<long double>(a));
+    return static_cast<double>(fabsl(s->gap));
+}
+
 // How far the roundings of a term's exponent c z - a - e (not e's own
 // error) may take it from z ln a - a - e, for z up to top, where the term
 // is added (its exponent then lies in [-BIGX, 0] and the last subtraction
-// rounds by at most u 21): c is off ln a by its distance from logl(a) and
-// logl's own, taken as 4 of its units; c z rounds by u c z, and less a by
-// u of the larger of the two.
-double rounding_error(const LogForm &f, double top)
+// rounds by at most u 21): c is off ln a by at most its distance from
+// logl's logarithm (log_gap) and logl's own error, taken as 4 of its
+// units in the last place (8 U of the value); c z rounds by u c z, and less a by u of the larger of the two.
+double rounding_error(const Search *s, const LogForm &f, double top)
 {
     const double u = UNIT;
-    long double gap = fabsl(static_cast<long double>(f.c) - logl(static_cast<long double>(f.a)));
+    double gap = log_gap(s, f.a, f.c);
     double c = std::fabs(f.c);
-    double off = static_cast<double>(gap) * 1.01 + 0x1p-61 * c;
+    double off = gap * 1.01 + static_cast<double>(8.0L * wide_unit()) * c;
     return 1.01 * (top * off + u * c * top + u * std::fmax(c * top, f.a) + 21.0 * u);
 }
 
@@ -1018,7 +1082,9 @@ bool series_fine(const Search *s, const LogForm &f, int k1, int k2, double open,
             pz = c * z;
             q = pz - a;
             double rho = ((ch * z - pz) + cl * z) + ((pz - q) - a);
-            term = term * step / z;
+            // The quotient apart from the running term, so that the steps'
+            // divisions overlap (the same two roundings a step).
+            term = term * (step / z);
             slips += slip[k];
             sum += term * (1.0 + ((base - rho) + slips));
         }
@@ -1142,7 +1208,7 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     // error g, plus the rounding r: e^(-g + r) lies between 1 + d and
     // 1 + d' + d'^2 for d = -gmax - r, d' = -gmin + r (|d'| < 1); exp adds
     // its 4 u, and these factors' own rounding is covered by 10 u.
-    double r = rounding_error(f, z0 + (k2 - 1));
+    double r = rounding_error(s, f, z0 + (k2 - 1));
     double d = -s->span_most - r, dd = -s->span_least + r;
     if (!(std::fabs(d) < 1e-3) || !(std::fabs(dd) < 1e-3))
         return false;
@@ -1175,6 +1241,7 @@ void search_start(Search *s, Replay *r, int df)
     s->below.density_error = -1.0;
     s->span_first = -1;
     s->error_x = NAN;
+    s->gap_at = NAN;
     s->level = NAN;
     s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
@@ -1285,21 +1352,6 @@ bool exact_prob_error(const Search *s, double x, bool fine, double *rel, double 
     return true;
 }
 
-// The unit roundoff of long double arithmetic as this machine carries it
-// out: half LDBL_EPSILON, or double's where long double operations are
-// rounded to doubles (as under some emulators), so that the bounds below
-// hold there too.
-long double wide_unit()
-{
-    static long double unit = -1.0L;
-    if (unit < 0.0L) {
-        volatile long double one = 1.0L;
-        volatile long double sum = one + LDBL_EPSILON;
-        unit = sum != one ? LDBL_EPSILON * 0.5L : static_cast<long double>(UNIT);
-    }
-    return unit;
-}
-
 // Below y = a + 1 (a = df/2, y = x/2), exact_prob(x) from T(x) = Q(a, y)
 // itself, with the prefactor's error found at x rather than bounded
 // beforehand: exact_prob lies within err of T - (1 - T) k for some k in
@@ -1313,12 +1365,20 @@ long double wide_unit()
 // terms' and the test's roundings: term n is at most
 // e^(-n (n - 1) / (2 (a + n))) of the first, see exact_prob_error, and
 // the sum at least the first), so its sum is within 1.01 (3 N + 2) u +
-// 1.01e-16 (a + 2) of the full one. With exp's GAMMA_LIBM u and the
+// 1.01e-16 R of the full one, R a bound on r / (1 - r) = y / (a + n + 1 -
+// y) at the stopping term n (see gamma_sum): a + 2, or less where the
+// series cannot stop early. It stops at the first n whose term is below
+// 1e-16 of the sum; term n is at least the first times (y / (a + n))^n,
+// and the sum at most the first over 1 - y / (a + 1), both to within far
+// less than 1e-11 as computed. So no n with n ln((a + n) / y) <= L, L =
+// ln 1e16 - ln((a + 1) / (a + 1 - y)) less 1e-11, stops; as ln((a + n) /
+// y) <= (a + n - y) / y, neither does any n up to the root m of n (a + n -
+// y) = L y; then R = y / (a + m + 1 - y). With exp's GAMMA_LIBM u and the
 // product's u, the lower tail pre sum is P e^delta (1 + theta), P = 1 - T
 // <= 1, |theta| within 1.01 of those; and 1 less it rounds by u of at
 // most 1.01. So exact_prob = 1 - P e^delta (1 + theta) (1 + phi) lies
 // within 1.01 (e^delta |theta| + 1.01 u) of T - (1 - T) (e^delta - 1).
-// At 32767 degrees of freedom err is about 2e-12 and k within 1e-12 of
+// At 32767 degrees of freedom err is about 4e-13 and k within 1e-12 of
 // its centre, where exact_prob_error allows 3.6e-10 of the tail. False
 // above y = a + 1, where the continued fraction's steps are not bounded
 // beforehand, and where the prefactor is not a normal double.
@@ -1350,7 +1410,14 @@ bool exact_near_tail(const Search *s, double x, double *k_lo, double *k_hi, doub
     *k_lo = lo - 8.0 * u * std::fabs(lo) - 1e-300;
     *k_hi = hi + 8.0 * u * std::fabs(hi) + 1e-300;
     double n = std::ceil((77.0 + std::sqrt(77.0 * 77.0 + 4.0 * 75.7 * a)) * 0.5);
-    double err_sum = 1.01 * (3.0 * n + 2.0) * u + 1.01 * GAMMA_RELERR * (a + 2.0);
+    double rest = a + 2.0;
+    double L = 36.84 - (std::log((a + 1.0) / (a + 1.0 - y)) + 1e-9);
+    if (L > 0.0) {
+        // The root, in the form that does not cancel.
+        double m = 0.999 * 2.0 * L * y / (std::sqrt((a - y) * (a - y) + 4.0 * L * y) + (a - y));
+        rest = std::fmin(rest, 1.01 * y / (a + m + 1.0 - y));
+    }
+    double err_sum = 1.01 * (3.0 * n + 2.0) * u + 1.01 * GAMMA_RELERR * rest;
     double theta = 1.01 * (GAMMA_LIBM * u + err_sum + u);
     *err = 1.01 * (std::exp(delta + spread) * theta + 1.01 * u);
     return true;

@@ -513,11 +513,6 @@ struct Stopped {
     double bound;
 };
 
-// Two lanes of doubles: each lane of a product or quotient is rounded as
-// the scalar operation on the same operands is (SSE2's packed forms on
-// x86-64, or two scalar operations elsewhere).
-typedef double Pair __attribute__((vector_size(16)));
-
 // The second loop's steps i, i + 2, ... up to until, two at a time while
 // the running term stays where settle leaves it alone: the quotients that
 // do not depend on it, y k / (i - 2) for both steps, are formed together,

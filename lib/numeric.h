@@ -45,6 +45,11 @@ const double FINER = 0.001;
 // A series is kept wherever it agrees with the exact tail to this, so that
 // tails already right keep their value.
 const double TAILRELERR = 1e-10;
+// Two lanes of doubles, for a series' quotients that its running sum does
+// not feed: each lane of a product or quotient is rounded as the scalar
+// operation on the same operands is (SSE2's packed forms on x86-64, or two
+// scalar operations elsewhere).
+typedef double Pair __attribute__((vector_size(16)));
 
 // ---- replay: a bisection's answer from few evaluations ---------------------
 // What is known of a decreasing upper tail that a bisection inverts: the
