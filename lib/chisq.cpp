@@ -733,6 +733,20 @@ struct Search {
     mutable double near_x, near_from, near_q, near_bound;
     // The last point search_error was asked at, and its answer.
     mutable double error_x, error_value;
+    // Bounds on the exact sum of the series' added terms at a point on
+    // each side of the level's root, with the span they hold for (see
+    // sum_bracketed); bracket_level is NaN until they are placed. Between
+    // firm_from and firm_to (NaN where not proven) the span holds firmly,
+    // and firm_low and firm_high are the terms' factors there.
+    struct Bracket {
+        bool on;
+        double x, least, most;
+    };
+    mutable Bracket sum_low, sum_high;
+    mutable double bracket_level;
+    mutable int bracket_first, bracket_end;
+    mutable double firm_from, firm_to, firm_low, firm_high;
+    Replay *replay;  // the search's, told the ranges the brackets decide
     // Where log_gap last took logl (NaN before), log's double there and
     // its distance from logl's.
     mutable double gap_at, gap_log;
@@ -1113,6 +1127,14 @@ bool series_fine(const Search *s, const LogForm &f, int k1, int k2, double open,
     return true;
 }
 
+double search_density(double x, const void *arg, double *bend)
+{
+    const Search *s = static_cast<const Search *>(arg);
+    double k = 0.5 * s->df - 1.0;
+    *bend = k / x - 0.5;
+    return std::exp(s->logfront + k * std::log(x) - 0.5 * x);
+}
+
 // Bounds on series_prob(x) itself in the log form, far narrower than the
 // exact tail's distance from it, which the terms dropped below e^-20 set.
 // The terms the series adds, k1 <= k < k2, are found from their computed
@@ -1131,16 +1153,27 @@ bool series_fine(const Search *s, const LogForm &f, int k1, int k2, double open,
 // ln z - ln(z + 1)), so every term between k1 + 1 and k2 - 2 has an exact
 // exponent at least the smaller of those two; where both computed ones are
 // 2 LOG_EXPONENT_ERROR above -BIGX, every term between is added too.
-bool search_computed(double x, const void *arg, double *lower, double *upper)
+struct Computed {
+    LogForm f;
+    int n, k1, k2;
+    double open;
+    double low, high;    // the terms' computed over exact sum, at least and most
+    double least, most;  // bounds on the exact sum of the terms added
+};
+
+// The span of terms at x and the factors of each term's error, or the
+// series itself where it is only its opening (*settled). False where no
+// bound is derived.
+bool computed_start(const Search *s, double x, Computed *q, bool *settled)
 {
-    const Search *s = static_cast<const Search *>(arg);
     double a = 0.5 * x;
     int df = s->df;
+    *settled = false;
     if (!(a > BIGX) || df <= 2 || df < EXACT_MIN_DF)
         return false;
     bool even = df % 2 == 0;
     // The series' opening as it forms it (e^-a is 0 beyond a = BIGX).
-    double open = even ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
+    q->open = even ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
     if (!(a < LOGSKIP_A)) {
         // Every term's computed exponent is at most c z (1 + u) - a (1 - u)
         // + 0.13 (each e is at least ln(sqrt(pi) / 2) > -0.13), z at most
@@ -1149,7 +1182,7 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
         double c = std::log(a);
         if (!(a < HUGE_VAL) || !(c * (0.5 * df) * 1.001 - 0.999 * a + 1.0 < -BIGX))
             return false;
-        *lower = *upper = open;
+        *settled = true;
         return true;
     }
     int n = (df - 1) / 2;
@@ -1157,7 +1190,9 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     if (e == nullptr)
         return false;
     double z0 = even ? 1.0 : 0.5;
-    LogForm f = {e, a, std::log(a), z0};
+    q->f = {e, a, std::log(a), z0};
+    q->n = n;
+    const LogForm &f = q->f;
     int k1, k2;
     if (!span_again(s, f, n, &k1, &k2)) {
         log_span(f, n, &k1, &k2);
@@ -1167,7 +1202,7 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
             k2--;
         if (k1 == k2) {
             // No term is added: the series is its opening.
-            *lower = *upper = open;
+            *settled = true;
             return true;
         }
         if (!kept_between(f, k1, k2))
@@ -1183,54 +1218,307 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
             s->span_most = s->logsum;
         }
     }
-
+    q->k1 = k1;
+    q->k2 = k2;
+    // A term's computed exponent is the exact one less its log sum's
+    // error g, plus the rounding r: e^(-g + r) lies between 1 + d and
+    // 1 + d' + d'^2 for d = -gmax - r, d' = -gmin + r (|d'| < 1); exp adds
+    // its 4 u, and these factors' own rounding is covered by 10 u.
     const double u = UNIT;
+    double r = rounding_error(s, f, z0 + (k2 - 1));
+    double d = -s->span_most - r, dd = -s->span_least + r;
+    if (!(std::fabs(d) < 1e-3) || !(std::fabs(dd) < 1e-3))
+        return false;
+    q->low = (1.0 + d) * (1.0 - 10.0 * u);
+    q->high = (1.0 + dd + dd * dd) * (1.0 + 10.0 * u);
+    return true;
+}
+
+// The sums below the terms, Q(z0 + k1, a), that earlier searches at the
+// same degrees of freedom kept, one a first term k1 (a slot of another is
+// taken over): the roots of a sample's draws lie close, and many share
+// k1. Only the bounds' cost depends on them, never a decision's outcome.
+const int BELOW_SLOTS = 1024;
+struct KeptBelow {
+    int df, first;
+    Carried point;
+};
+KeptBelow KeptBelows[BELOW_SLOTS];
+
+// Bounds on the exact sum of the terms q adds, at x.
+bool computed_sum(const Search *s, double x, Computed *q)
+{
+    const double u = UNIT;
+    double a = 0.5 * x, z0 = q->f.z0;
     double hi, hi_bound, lo, lo_bound;
-    if (k2 == n) {
+    if (q->k2 == q->n) {
         if (!exact_near(s, x, &hi, &hi_bound) && !exact_keep(s, x, &hi, &hi_bound))
             return false;
     } else {
-        double shape = z0 + k2, lg_error;
+        double shape = z0 + q->k2, lg_error;
         double lg = lgamma_bounded(shape, &lg_error);
         hi = gamma_core(shape, a, lg, lg_error, &hi_bound);
         if (!(hi_bound >= 0.0))
             return false;
         hi_bound = hi_bound * 1.01 + 4.0 * u * hi;
     }
-    if (!carry(s->below, x, &lo, &lo_bound) &&
-        !keep_wide(&s->below, z0 + k1, a, true, &lo, &lo_bound))
-        return false;
+    if (!carry(s->below, x, &lo, &lo_bound)) {
+        KeptBelow *k = &KeptBelows[q->k1 % BELOW_SLOTS];
+        if (k->df == s->df && k->first == q->k1 && carry(k->point, x, &lo, &lo_bound)) {
+            s->below = k->point;
+        } else {
+            if (!keep_wide(&s->below, z0 + q->k1, a, true, &lo, &lo_bound))
+                return false;
+            *k = {s->df, q->k1, s->below};
+        }
+    }
     double room = 4.0 * u * (hi + lo + hi_bound + lo_bound);
-    double least = std::fmax((hi - hi_bound) - (lo + lo_bound) - room, 0.0);
-    double most = (hi + hi_bound) - (lo - lo_bound) + room;
-
-    // A term's computed exponent is the exact one less its log sum's
-    // error g, plus the rounding r: e^(-g + r) lies between 1 + d and
-    // 1 + d' + d'^2 for d = -gmax - r, d' = -gmin + r (|d'| < 1); exp adds
-    // its 4 u, and these factors' own rounding is covered by 10 u.
-    double r = rounding_error(s, f, z0 + (k2 - 1));
-    double d = -s->span_most - r, dd = -s->span_least + r;
-    if (!(std::fabs(d) < 1e-3) || !(std::fabs(dd) < 1e-3))
-        return false;
-    double low = (1.0 + d) * (1.0 - 10.0 * u);
-    double high = (1.0 + dd + dd * dd) * (1.0 + 10.0 * u);
-    double top = (open + most * high) * (1.0 + 4.0 * u);
-    double adds = 1.01 * (k2 - k1) * u * top;
-    *lower = (open + least * low) * (1.0 - 4.0 * u) - adds;
-    *upper = top + adds;
-    // Where these leave the level open, the terms themselves: dearer, but
-    // far cheaper than the series' exp of each.
-    if (*lower < s->level && *upper >= s->level)
-        series_fine(s, f, k1, k2, open, lower, upper);
+    q->least = std::fmax((hi - hi_bound) - (lo + lo_bound) - room, 0.0);
+    q->most = (hi + hi_bound) - (lo - lo_bound) + room;
     return true;
 }
 
-double search_density(double x, const void *arg, double *bend)
+// The series' bounds from q's: the terms' sum within its bounds times the
+// factors, the opening added, and each addition's rounding.
+void computed_bounds(const Computed &q, double *lower, double *upper)
+{
+    const double u = UNIT;
+    double top = (q.open + q.most * q.high) * (1.0 + 4.0 * u);
+    double adds = 1.01 * (q.k2 - q.k1) * u * top;
+    *lower = (q.open + q.least * q.low) * (1.0 - 4.0 * u) - adds;
+    *upper = top + adds;
+}
+
+// Whether the span of q holds firmly at its point: the end terms k1 and
+// k2 - 1 are added with room (their exact exponents at least -BIGX +
+// LOG_EXPONENT_ERROR), and the terms just outside are not, with room,
+// where the exact exponent rises up to k1 - 1 (z < a - 1) and falls from
+// k2 on (z > a + 1); there is a term below the span.
+bool span_firm(const Computed &q)
+{
+    const LogForm &f = q.f;
+    const double out = -BIGX - 2.0 * LOG_EXPONENT_ERROR;
+    if (q.k1 < 1 || !(expo(f, q.k1) >= SURE) || !(expo(f, q.k2 - 1) >= SURE))
+        return false;
+    if (!(f.z0 + (q.k1 - 1) < f.a - 1.0 && expo(f, q.k1 - 1) < out))
+        return false;
+    return q.k2 == q.n || (f.z0 + q.k2 > f.a + 1.0 && expo(f, q.k2) < out);
+}
+
+// The series at x from the bracket on the same side of the root, without
+// the incomplete gamma functions, where that decides the level. Between
+// x and the bracket's point b, both firm for the same span:
+// - The series adds the same terms at every point. Each term's exact
+//   exponent z ln(x/2) - x/2 - ln Gamma(z + 1) is concave in x, so the end
+//   terms k1 and k2 - 1 keep their room throughout, and so (concave in k)
+//   does every term between. Term k1 - 1 has z < a - 1 at both ends, so
+//   its exponent falls as x grows: it is at most its value at the lower
+//   end, where it is dropped with room, and so are the terms below it
+//   (lower still). Term k2, where z > a + 1, rises with x and is dropped
+//   up to the upper end, with the terms above it.
+// - The exact sum S of the terms falls as x grows: with a = x/2, dS/da =
+//   p(z0 + k1 - 1) - p(z0 + k2 - 1) (p the Poisson probabilities of mean
+//   a), and ln of p(z0 + k2 - 1) / p(z0 + k1 - 1) rises with a, and is
+//   positive at the lower end, where the one term is added and the other
+//   not. Each p is at most 1, so S moves by at most |x - b| / 2.
+// So below b, S lies between S(b)'s least and its most plus |x - b| / 2;
+// above, between its least less that and its most. The factors of the
+// terms' own errors are x's.
+bool sum_bracketed(const Search *s, double x, Computed *q, double *lower, double *upper)
+{
+    if (!(s->bracket_level == s->level) || q->k1 != s->bracket_first ||
+        q->k2 != s->bracket_end)
+        return false;
+    const Search::Bracket *b = s->sum_low.on && x <= s->sum_low.x     ? &s->sum_low
+                               : s->sum_high.on && x >= s->sum_high.x ? &s->sum_high
+                                                                      : nullptr;
+    if (b == nullptr || !span_firm(*q))
+        return false;
+    double moved = std::fabs(x - b->x) * 0.5 * (1.0 + 4.0 * UNIT);
+    q->least = x <= b->x ? b->least : std::fmax(b->least - moved, 0.0);
+    q->most = x <= b->x ? b->most + moved : b->most;
+    computed_bounds(*q, lower, upper);
+    return *lower >= s->level || *upper < s->level;
+}
+
+// The factors of computed_start for q's span, at every a up to a_max:
+// c = log(a) rounded is taken as within GAMMA_LIBM u of ln a (the bound
+// on log's error used throughout) rather than its distance found at a.
+bool factors_over(const Search *s, const Computed &q, double a_max, double *low,
+                  double *high)
+{
+    const double u = UNIT;
+    double c = std::log(a_max) * (1.0 + 8.0 * u);
+    double top = q.f.z0 + (q.k2 - 1);
+    double off = GAMMA_LIBM * u * c * 1.01;
+    double r = 1.01 * (top * off + u * c * top + u * std::fmax(c * top, a_max) + 21.0 * u);
+    double d = -s->span_most - r, dd = -s->span_least + r;
+    if (!(std::fabs(d) < 1e-3) || !(std::fabs(dd) < 1e-3) || !(c > 0.0))
+        return false;
+    *low = (1.0 + d) * (1.0 - 10.0 * u);
+    *high = (1.0 + dd + dd * dd) * (1.0 + 10.0 * u);
+    return true;
+}
+
+// What the brackets decide of the whole firm range on either side, told
+// to the replay: firm_bracketed's bounds at the far end of each (the
+// opening is 0 there, as everywhere in the log form: the normal
+// polynomial is exactly 0 below -6), which hold throughout, the sum having
+// moved least there.
+void decide_ranges(const Search *s, Computed t)
+{
+    const double u = UNIT;
+    Replay *r = s->replay;
+    if (r == nullptr || !(s->firm_from > 2.0 * BIGX))
+        return;
+    t.open = 0.0;
+    double lo, hi;
+    bool low = false, high = false;
+    if (s->sum_low.on) {
+        t.least = s->sum_low.least;
+        t.most = s->sum_low.most + (s->sum_low.x - s->firm_from) * 0.5 * (1.0 + 4.0 * u);
+        computed_bounds(t, &lo, &hi);
+        low = lo >= s->level;
+    }
+    if (s->sum_high.on) {
+        t.least = 0.0;
+        t.most = s->sum_high.most;
+        computed_bounds(t, &lo, &hi);
+        high = hi < s->level;
+    }
+    if (!low && !high)
+        return;
+    r->computed_level = s->level;
+    r->computed_from = s->firm_from;
+    r->computed_low = low ? s->sum_low.x : -HUGE_VAL;
+    r->computed_high = high ? s->sum_high.x : HUGE_VAL;
+    r->computed_to = s->firm_to;
+}
+
+// Whether y has the span of q, firmly.
+bool firm_at(const Search *s, double y, const Computed &q, Computed *p)
+{
+    bool settled;
+    return computed_start(s, y, p, &settled) && !settled && p->k1 == q.k1 && p->k2 == q.k2 &&
+           span_firm(*p);
+}
+
+// Places the brackets for the level, from the bounds q gave at x: the
+// root of the series from their middle and T's density; a range around
+// it, eight times x's distance from it, where the span holds firmly (so
+// it does between its ends, as in sum_bracketed) and the factors are
+// bounded once; and a point on each side of the root half as far again as
+// the bounds' spread with those factors, each kept where its own bounds
+// put it on its side of the level.
+void place_brackets(const Search *s, double x, const Computed &q)
+{
+    s->bracket_level = s->level;
+    s->bracket_first = q.k1;
+    s->bracket_end = q.k2;
+    s->sum_low.on = s->sum_high.on = false;
+    s->firm_from = s->firm_to = NAN;
+    double bend;
+    double density = search_density(x, s, &bend);
+    if (!(density > 0.0) || q.k1 < 1)
+        return;
+    Computed at = q;
+    double lower, upper;
+    computed_bounds(at, &lower, &upper);
+    double root = x + (0.5 * (lower + upper) - s->level) / density;
+    double reach = 8.0 * std::fabs(x - root) + 0x1p-30 * x, off = 0.0;
+    for (int tries = 0; tries < 2; tries++) {
+        if (!factors_over(s, q, 0.5 * (root + reach), &at.low, &at.high))
+            return;
+        computed_bounds(at, &lower, &upper);
+        off = 0.75 * (upper - lower) / density + 0x1p-40 * x;
+        if (2.0 * off <= reach)
+            break;
+        reach += 2.0 * off;
+    }
+    if (!(2.0 * off <= reach))
+        return;
+    Computed p;
+    bool firm = firm_at(s, root - reach, q, &p) && firm_at(s, root + reach, q, &p);
+    if (firm) {
+        s->firm_from = root - reach;
+        s->firm_to = root + reach;
+        s->firm_low = at.low;
+        s->firm_high = at.high;
+    }
+    for (int side = -1; side <= 1; side += 2) {
+        double y = root + side * off;
+        if (!(firm || firm_at(s, y, q, &p)))
+            continue;
+        bool settled;
+        if (firm && (!computed_start(s, y, &p, &settled) || settled))
+            continue;
+        if (!computed_sum(s, y, &p))
+            continue;
+        if (firm) {
+            p.low = at.low;
+            p.high = at.high;
+        }
+        double lo, hi;
+        computed_bounds(p, &lo, &hi);
+        Search::Bracket *b = side < 0 ? &s->sum_low : &s->sum_high;
+        if (side < 0 ? lo >= s->level : hi < s->level)
+            *b = {true, y, p.least, p.most};
+    }
+    if (firm)
+        decide_ranges(s, at);
+}
+
+// sum_bracketed for an x in the firm range, where nothing at x itself
+// need be found but the opening.
+bool firm_bracketed(const Search *s, double x, double *lower, double *upper)
+{
+    if (!(s->bracket_level == s->level) || !(x >= s->firm_from && x <= s->firm_to))
+        return false;
+    const Search::Bracket *b = s->sum_low.on && x <= s->sum_low.x     ? &s->sum_low
+                               : s->sum_high.on && x >= s->sum_high.x ? &s->sum_high
+                                                                      : nullptr;
+    if (b == nullptr)
+        return false;
+    Computed q;
+    q.open = s->df % 2 == 0 ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
+    q.k1 = s->bracket_first;
+    q.k2 = s->bracket_end;
+    q.low = s->firm_low;
+    q.high = s->firm_high;
+    double moved = std::fabs(x - b->x) * 0.5 * (1.0 + 4.0 * UNIT);
+    q.least = x <= b->x ? b->least : std::fmax(b->least - moved, 0.0);
+    q.most = x <= b->x ? b->most + moved : b->most;
+    computed_bounds(q, lower, upper);
+    return *lower >= s->level || *upper < s->level;
+}
+
+bool search_computed(double x, const void *arg, double *lower, double *upper)
 {
     const Search *s = static_cast<const Search *>(arg);
-    double k = 0.5 * s->df - 1.0;
-    *bend = k / x - 0.5;
-    return std::exp(s->logfront + k * std::log(x) - 0.5 * x);
+    if (firm_bracketed(s, x, lower, upper))
+        return true;
+    Computed q;
+    bool settled;
+    if (!computed_start(s, x, &q, &settled))
+        return false;
+    if (settled) {
+        *lower = *upper = q.open;
+        return true;
+    }
+    if (sum_bracketed(s, x, &q, lower, upper))
+        return true;
+    if (!computed_sum(s, x, &q))
+        return false;
+    computed_bounds(q, lower, upper);
+    // The first bounds asked for at a level place the brackets, which then
+    // decide the midpoints on either side without the sums.
+    if (!std::isnan(s->level) && !(s->bracket_level == s->level))
+        place_brackets(s, x, q);
+    // Where these leave the level open, the terms themselves: dearer, but
+    // far cheaper than the series' exp of each.
+    if (*lower < s->level && *upper >= s->level)
+        series_fine(s, q.f, q.k1, q.k2, q.open, lower, upper);
+    return true;
 }
 
 void search_start(Search *s, Replay *r, int df)
@@ -1242,6 +1530,7 @@ void search_start(Search *s, Replay *r, int df)
     s->span_first = -1;
     s->error_x = NAN;
     s->gap_at = NAN;
+    s->bracket_level = NAN;
     s->level = NAN;
     s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
@@ -1257,6 +1546,7 @@ void search_start(Search *s, Replay *r, int df)
     else
         s->logsum = n * (s->big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
     replay_start(r, search_tail, search_error, search_density, s);
+    s->replay = r;
     // The density's exponent has parts below 1e6, each within a few units
     // of its last place: far inside 1e-6 of itself. T is taken at x itself.
     r->density_error = 1e-6;
@@ -1561,6 +1851,28 @@ bool chisq_series_bounds_at(double x0, double x, int df, double level, double *l
         search_computed(x0, &s, lower, upper);
     s.level = level;
     return search_computed(x, &s, lower, upper);
+}
+
+bool chisq_series_ranges(double x0, double level, int df, double range[4], const double *xs,
+                         int n, double *lower, double *upper, bool *bounded)
+{
+    if (df < 1 || df > REPLAY_DFMAX)
+        return false;
+    Search s;
+    Replay r;
+    search_start(&s, &r, df);
+    s.level = level;
+    double lo, hi;
+    search_computed(x0, &s, &lo, &hi);
+    if (!(r.computed_level == level))
+        return false;
+    range[0] = r.computed_from;
+    range[1] = r.computed_low;
+    range[2] = r.computed_high;
+    range[3] = r.computed_to;
+    for (int i = 0; i < n; i++)
+        bounded[i] = search_computed(xs[i], &s, &lower[i], &upper[i]);
+    return true;
 }
 
 bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upper)

@@ -96,6 +96,12 @@ struct Replay {
     double cut_level, low_cut, high_cut, high_upper;
     // The root found and the density there (0 before it is found).
     double estimate, slope;
+    // What the computed hook may prove of a whole range at one level
+    // (computed_level, NaN by default): tail(x) >= it for x from
+    // computed_from to computed_low, tail(x) < it from computed_high to
+    // computed_to. The bisection then decides those midpoints as it does
+    // those the cuts decide.
+    double computed_level, computed_from, computed_low, computed_high, computed_to;
 };
 void replay_start(Replay *r, double (*tail)(double, const void *),
                   double (*error)(double, const void *),
@@ -139,6 +145,15 @@ bool chisq_series_bounds(double x0, double x, int df, double *lower, double *upp
 // series' own terms without exp, as the search asks at its midpoints.
 bool chisq_series_bounds_at(double x0, double x, int df, double level, double *lower,
                             double *upper);
+// What the computed bounds prove of whole ranges, as a search at level
+// asks for them at a first midpoint x0 and places brackets around the
+// series' root: the series is at least level from range[0] to range[1]
+// and below it from range[2] to range[3] (an empty range where one side
+// is not proven). Then bounds at each of xs[0 .. n) in turn, as the search
+// asks at its later midpoints (bounded[i] false where it gives none).
+// False where no range is proven.
+bool chisq_series_ranges(double x0, double level, int df, double range[4], const double *xs,
+                         int n, double *lower, double *upper, bool *bounded);
 double chisq_series_literal(double x, int df);
 // The exact tail Q(df/2, x/2) by the incomplete gamma function, and a bound
 // on its error worked out from what it rounds; false where that bound is

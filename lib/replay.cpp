@@ -165,6 +165,7 @@ void replay_start(Replay *r, double (*tail)(double, const void *),
     r->estimate = 0.0;
     r->slope = 0.0;
     r->evaluations = 0;
+    r->computed_level = NAN;
 }
 
 int replay_side(const Replay *r, double x, double level)
@@ -370,15 +371,23 @@ double replay_bisect(Replay *r, double p, double low, double high, double v, dou
     for (;;) {
         if (r->cut_count != r->count || !(r->cut_level == p))
             cut(r, p);
-        // The midpoints the cuts decide, with nothing kept in memory.
+        // The midpoints the cuts decide, with nothing kept in memory, and
+        // those in the computed hook's ranges.
         double low_cut = r->low_cut, high_cut = r->high_cut;
         bool above = r->high_upper + top < p;
+        bool ranges = r->computed_level == p;
+        double from = r->computed_from, sure_low = r->computed_low;
+        double sure_high = r->computed_high, to = r->computed_to;
         for (;;) {
             if (!((absolute ? std::fabs(high - low) : high - low) > width))
                 return v;
             if (v <= low_cut)
                 low = v;
             else if (above && v >= high_cut && v < high)
+                high = v;
+            else if (ranges && v >= from && v <= sure_low)
+                low = v;
+            else if (ranges && v >= sure_high && v <= to)
                 high = v;
             else
                 break;

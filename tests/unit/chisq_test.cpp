@@ -1,6 +1,7 @@
 // Tests of module chisq: the chi-square upper tail and its inverse.
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,71 @@ TEST(ChisqSeries, BoundsHoldTheComputedSeries)
     std::printf("largest share of the computed series' bounds used: %.3g\n", used);
     std::printf("largest share of the narrowed bounds used: %.3g (%d of %d points)\n", used_fine,
                 fine, bounded);
+}
+
+// A search's first midpoint near the root places brackets around the
+// series' root and proves the series on either side over a range: at
+// every point of each range (its ends, their neighbouring doubles, and a
+// grid between) the series must lie on the side proven. Bounds asked
+// afterwards at points in and around the ranges, as the search asks at its
+// later midpoints (where they come from the brackets), must hold the
+// series' own double.
+TEST(ChisqSeries, RangesTheBracketsProveHoldTheComputedSeries)
+{
+    int searches = 0, proven = 0, checked = 0, bounded = 0;
+    for (int df : {41, 60, 400, 1001, 4097, 16001, 32766, 32767}) {
+        for (int k = 7; k < 32768; k += 1499) {
+            double p = k / 32768.0;
+            double v = chisq_crit(p, df);
+            double spread = 1e-5 * std::sqrt(static_cast<double>(df));
+            for (double first : {v - 3.0 * spread, v - 1e-7, v + 2.0 * spread}) {
+                searches++;
+                double range[4];
+                std::vector<double> xs;
+                for (int i = -40; i <= 40; i++)
+                    xs.push_back(v + i * spread * 0.1);
+                std::vector<double> lower(xs.size()), upper(xs.size());
+                std::unique_ptr<bool[]> ok(new bool[xs.size()]);
+                if (!chisq_series_ranges(first, p, df, range, xs.data(), static_cast<int>(xs.size()),
+                                         lower.data(), upper.data(), ok.get()))
+                    continue;
+                proven++;
+                for (int side = 0; side < 2; side++) {
+                    double from = range[2 * side], to = range[2 * side + 1];
+                    if (!(from <= to))
+                        continue;
+                    std::vector<double> at = {from, to, std::nextafter(from, HUGE_VAL),
+                                              std::nextafter(to, -HUGE_VAL)};
+                    for (int i = 1; i < 50; i++)
+                        at.push_back(from + (to - from) * i / 50.0);
+                    for (double x : at) {
+                        double s = chisq_series(x, df);
+                        checked++;
+                        if (side == 0)
+                            EXPECT_GE(s, p) << "df " << df << " p " << p << " x " << x;
+                        else
+                            EXPECT_LT(s, p) << "df " << df << " p " << p << " x " << x;
+                    }
+                }
+                for (size_t i = 0; i < xs.size(); i++) {
+                    if (!ok[i])
+                        continue;
+                    bounded++;
+                    double s = chisq_series(xs[i], df);
+                    EXPECT_LE(lower[i], s) << "df " << df << " p " << p << " x " << xs[i];
+                    EXPECT_GE(upper[i], s) << "df " << df << " p " << p << " x " << xs[i];
+                }
+            }
+        }
+    }
+    // Ranges are proven for most searches (not where the first midpoint
+    // lies so far out that the span changes before the root, nor at 41
+    // degrees of freedom, whose log sums are too short for the brackets).
+    EXPECT_GT(proven, searches / 2);
+    EXPECT_GT(checked, proven * 50);
+    EXPECT_GT(bounded, proven * 40);
+    std::printf("ranges proven in %d of %d searches, %d points checked\n", proven, searches,
+                checked);
 }
 
 // Out in the upper tail the series keeps fewer and fewer terms, then none,
