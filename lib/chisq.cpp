@@ -1234,17 +1234,6 @@ bool computed_start(const Search *s, double x, Computed *q, bool *settled)
     return true;
 }
 
-// The sums below the terms, Q(z0 + k1, a), that earlier searches at the
-// same degrees of freedom kept, one a first term k1 (a slot of another is
-// taken over): the roots of a sample's draws lie close, and many share
-// k1. Only the bounds' cost depends on them, never a decision's outcome.
-const int BELOW_SLOTS = 1024;
-struct KeptBelow {
-    int df, first;
-    Carried point;
-};
-KeptBelow KeptBelows[BELOW_SLOTS];
-
 // Bounds on the exact sum of the terms q adds, at x.
 bool computed_sum(const Search *s, double x, Computed *q)
 {
@@ -1262,16 +1251,9 @@ bool computed_sum(const Search *s, double x, Computed *q)
             return false;
         hi_bound = hi_bound * 1.01 + 4.0 * u * hi;
     }
-    if (!carry(s->below, x, &lo, &lo_bound)) {
-        KeptBelow *k = &KeptBelows[q->k1 % BELOW_SLOTS];
-        if (k->df == s->df && k->first == q->k1 && carry(k->point, x, &lo, &lo_bound)) {
-            s->below = k->point;
-        } else {
-            if (!keep_wide(&s->below, z0 + q->k1, a, true, &lo, &lo_bound))
-                return false;
-            *k = {s->df, q->k1, s->below};
-        }
-    }
+    if (!carry(s->below, x, &lo, &lo_bound) &&
+        !keep_wide(&s->below, z0 + q->k1, a, true, &lo, &lo_bound))
+        return false;
     double room = 4.0 * u * (hi + lo + hi_bound + lo_bound);
     q->least = std::fmax((hi - hi_bound) - (lo + lo_bound) - room, 0.0);
     q->most = (hi + hi_bound) - (lo - lo_bound) + room;
@@ -1403,6 +1385,8 @@ bool firm_at(const Search *s, double y, const Computed &q, Computed *p)
            span_firm(*p);
 }
 
+const double BRACKET_FROM = 4.0;
+
 // Places the brackets for the level, from the bounds q gave at x: the
 // root of the series from their middle and T's density; a range around
 // it, eight times x's distance from it, where the span holds firmly (so
@@ -1425,6 +1409,11 @@ void place_brackets(const Search *s, double x, const Computed &q)
     double lower, upper;
     computed_bounds(at, &lower, &upper);
     double root = x + (0.5 * (lower + upper) - s->level) / density;
+    // They cost four points' bounds: where x lies so close to the root
+    // that few midpoints remain (as at small degrees of freedom, where the
+    // series strays little from the exact tail), they would not pay.
+    if (!(std::fabs(x - root) > BRACKET_FROM * CHISQ_EPSILON))
+        return;
     double reach = 8.0 * std::fabs(x - root) + 0x1p-30 * x, off = 0.0;
     for (int tries = 0; tries < 2; tries++) {
         if (!factors_over(s, q, 0.5 * (root + reach), &at.low, &at.high))
