@@ -101,13 +101,12 @@ double gamma_core(double a, double y, double lg, double lg_error, double *bound)
 // tighter bound where a is large: a logl(y) is off by a 8 U |ln y| (logl
 // taken as good to 8 of its units U), lgammal by 64 U of itself, and the
 // two subtractions round by U of the parts' sizes each; expl adds 8 U and
-// the rounding to a double u.
-double gamma_wide(double a, double y, double *bound)
+// the rounding to a double u. ly and lg are logl(y) and lgammal(a), which
+// the caller has.
+double gamma_wide(double a, double y, long double ly, long double lg, double *bound)
 {
     const long double U = LDBL_EPSILON * 0.5L;
-    long double ly = logl(static_cast<long double>(y));
     long double t = a * ly;
-    long double lg = lgammal(static_cast<long double>(a));
     long double e = t - y - lg;
     double pre = static_cast<double>(expl(e));
     long double err = 8.0L * U * a * fabsl(ly) + U * fabsl(t) +
@@ -677,11 +676,14 @@ bool carry(const Carried &c, double x, double *q, double *bound)
 }
 
 // Q(shape, y) by gamma_wide, kept in c with the density of Q's variable
-// 2y (y when half is false) at the same point, for carry.
-bool keep_wide(Carried *c, double shape, double y, bool half, double *q, double *bound)
+// 2y (y when half is false) at the same point, for carry; lg is
+// lgammal(shape).
+bool keep_wide(Carried *c, double shape, long double lg, double y, bool half, double *q,
+               double *bound)
 {
     double b;
-    double v = gamma_wide(shape, y, &b);
+    long double ly = logl(static_cast<long double>(y));
+    double v = gamma_wide(shape, y, ly, lg, &b);
     if (!(b >= 0.0))
         return false;
     // Room for the rounding of the two bounds themselves.
@@ -692,8 +694,8 @@ bool keep_wide(Carried *c, double shape, double y, bool half, double *q, double 
     // size: 256 U of the parts' sizes in all, expl 8 U, and the rounding to
     // a double u. In 2y it is half that in y.
     const long double U = LDBL_EPSILON * 0.5L;
-    long double front = -lgammal(static_cast<long double>(shape)) - (half ? logl(2.0L) : 0.0L);
-    long double middle = (shape - 1.0L) * logl(static_cast<long double>(y));
+    long double front = -lg - (half ? logl(2.0L) : 0.0L);
+    long double middle = (shape - 1.0L) * ly;
     long double e = 256.0L * U * (fabsl(front) + fabsl(middle) + y) + 8.0L * U;
     c->x0 = half ? 2.0 * y : y;
     c->q = *q;
@@ -716,10 +718,9 @@ struct Search {
     double big;       // L
     double logsum;    // the running log sums' error: at most n (L + ln(n + 1))
     double lgamma, lgamma_error;  // ln Gamma(df/2), for gamma_core
-    // lgamma's own double for df/2, as exact_prob takes it, and its error,
-    // found when first asked for (negative before).
-    mutable double lgamma_std, lgamma_std_error;
-    mutable long double lgamma_wide;  // lgammal's, found with lgamma_std
+    // lgamma's own double for df/2, as exact_prob takes it, and its error.
+    double lgamma_std, lgamma_std_error;
+    long double lgamma_wide;  // lgammal's
     // The last bounds on T from gamma_wide, carried to points near
     // (exact_near); the same for the terms search_computed leaves out
     // below, with the span of terms it last found.
@@ -844,7 +845,7 @@ bool exact_near(const Search *s, double x, double *q, double *bound)
 bool exact_keep(const Search *s, double x, double *q, double *bound)
 {
     s->near_x = NAN;
-    return keep_wide(&s->exact, 0.5 * s->df, 0.5 * x, true, q, bound);
+    return keep_wide(&s->exact, 0.5 * s->df, s->lgamma_wide, 0.5 * x, true, q, bound);
 }
 
 // The incomplete gamma function's kept points of earlier searches at the
@@ -1252,7 +1253,8 @@ bool computed_sum(const Search *s, double x, Computed *q)
         hi_bound = hi_bound * 1.01 + 4.0 * u * hi;
     }
     if (!carry(s->below, x, &lo, &lo_bound) &&
-        !keep_wide(&s->below, z0 + q->k1, a, true, &lo, &lo_bound))
+        !keep_wide(&s->below, z0 + q->k1, lgammal(static_cast<long double>(z0 + q->k1)), a,
+                   true, &lo, &lo_bound))
         return false;
     double room = 4.0 * u * (hi + lo + hi_bound + lo_bound);
     q->least = std::fmax((hi - hi_bound) - (lo + lo_bound) - room, 0.0);
@@ -1377,12 +1379,16 @@ void decide_ranges(const Search *s, Computed t)
     r->computed_to = s->firm_to;
 }
 
-// Whether y has the span of q, firmly.
-bool firm_at(const Search *s, double y, const Computed &q, Computed *p)
+// Whether y has the span of q, firmly (y in the log form).
+bool firm_at(double y, const Computed &q)
 {
-    bool settled;
-    return computed_start(s, y, p, &settled) && !settled && p->k1 == q.k1 && p->k2 == q.k2 &&
-           span_firm(*p);
+    double a = 0.5 * y;
+    if (!(a > BIGX && a < LOGSKIP_A))
+        return false;
+    Computed p = q;
+    p.f.a = a;
+    p.f.c = std::log(a);
+    return span_firm(p);
 }
 
 const double BRACKET_FROM = 4.0;
@@ -1426,8 +1432,7 @@ void place_brackets(const Search *s, double x, const Computed &q)
     }
     if (!(2.0 * off <= reach))
         return;
-    Computed p;
-    bool firm = firm_at(s, root - reach, q, &p) && firm_at(s, root + reach, q, &p);
+    bool firm = firm_at(root - reach, q) && firm_at(root + reach, q);
     if (firm) {
         s->firm_from = root - reach;
         s->firm_to = root + reach;
@@ -1435,18 +1440,18 @@ void place_brackets(const Search *s, double x, const Computed &q)
         s->firm_high = at.high;
     }
     for (int side = -1; side <= 1; side += 2) {
+        // Within the firm range y has q's span, and at takes its factors;
+        // elsewhere y's own are found.
         double y = root + side * off;
-        if (!(firm || firm_at(s, y, q, &p)))
-            continue;
+        Computed p = at;
         bool settled;
-        if (firm && (!computed_start(s, y, &p, &settled) || settled))
+        if (!firm && (!computed_start(s, y, &p, &settled) || settled || p.k1 != q.k1 ||
+                      p.k2 != q.k2 || !span_firm(p)))
             continue;
+        if (firm)
+            p.open = s->df % 2 == 0 ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(y));
         if (!computed_sum(s, y, &p))
             continue;
-        if (firm) {
-            p.low = at.low;
-            p.high = at.high;
-        }
         double lo, hi;
         computed_bounds(p, &lo, &hi);
         Search::Bracket *b = side < 0 ? &s->sum_low : &s->sum_high;
@@ -1510,8 +1515,49 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     return true;
 }
 
+// What a search takes from its degrees of freedom alone, found for the
+// last df asked: a sample searches thousands of draws at one.
+struct DfConstants {
+    int df;
+    double logfront, terms, opening, big, logsum;
+    double lgamma, lgamma_error, lgamma_std, lgamma_std_error;
+    long double lgamma_wide;
+};
+DfConstants LastDf = {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+const DfConstants &df_constants(int df)
+{
+    DfConstants &k = LastDf;
+    if (k.df == df)
+        return k;
+    k.df = df;
+    k.logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
+    double n = df > 2 ? 0.5 * (df - 1) : 0.0;
+    k.terms = n;
+    k.opening = df % 2 ? 2.0 * NORMAL_POLY_ERROR : 0.0;
+    k.big = (n + 1.0) * std::log(n + 1.0) + 1.0;
+    // The terms sum to at most 1, and a term whose exponent is off by b is
+    // off by at most e^b - 1 < 1.0001 b of itself.
+    int terms = static_cast<int>(n);
+    const double *bound = terms > 0 ? logbound(df % 2 == 0, terms) : nullptr;
+    if (bound != nullptr)
+        k.logsum = bound[terms - 1] * 1.0001;
+    else
+        k.logsum = n * (k.big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
+    k.lgamma = lgamma_bounded(0.5 * df, &k.lgamma_error);
+    // lgamma's own double, as exact_prob takes it, and its error from
+    // lgammal's (taken as good to 64 of its units).
+    k.lgamma_std = std::lgamma(0.5 * df);
+    k.lgamma_wide = lgammal(0.5L * df);
+    k.lgamma_std_error = static_cast<double>(fabsl(k.lgamma_std - k.lgamma_wide) +
+                                             64.0L * LDBL_EPSILON * fabsl(k.lgamma_wide)) *
+                         1.01;
+    return k;
+}
+
 void search_start(Search *s, Replay *r, int df)
 {
+    const DfConstants &k = df_constants(df);
     s->df = df;
     s->exact.density_error = -1.0;
     s->near_x = NAN;
@@ -1521,27 +1567,22 @@ void search_start(Search *s, Replay *r, int df)
     s->gap_at = NAN;
     s->bracket_level = NAN;
     s->level = NAN;
-    s->logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
-    double n = df > 2 ? 0.5 * (df - 1) : 0.0;
-    s->terms = n;
-    s->opening = df % 2 ? 2.0 * NORMAL_POLY_ERROR : 0.0;
-    s->big = (n + 1.0) * std::log(n + 1.0) + 1.0;
-    // The terms sum to at most 1, and a term whose exponent is off by b is
-    // off by at most e^b - 1 < 1.0001 b of itself.
-    int terms = static_cast<int>(n);
-    const double *bound = terms > 0 ? logbound(df % 2 == 0, terms) : nullptr;
-    if (bound != nullptr)
-        s->logsum = bound[terms - 1] * 1.0001;
-    else
-        s->logsum = n * (s->big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
+    s->logfront = k.logfront;
+    s->terms = k.terms;
+    s->opening = k.opening;
+    s->big = k.big;
+    s->logsum = k.logsum;
+    s->lgamma = k.lgamma;
+    s->lgamma_error = k.lgamma_error;
+    s->lgamma_std = k.lgamma_std;
+    s->lgamma_std_error = k.lgamma_std_error;
+    s->lgamma_wide = k.lgamma_wide;
     replay_start(r, search_tail, search_error, search_density, s);
     s->replay = r;
     // The density's exponent has parts below 1e6, each within a few units
     // of its last place: far inside 1e-6 of itself. T is taken at x itself.
     r->density_error = 1e-6;
-    s->lgamma_std_error = -1.0;
     if (df >= EXACT_MIN_DF) {
-        s->lgamma = lgamma_bounded(0.5 * df, &s->lgamma_error);
         r->exact = search_exact;
         r->computed = search_computed;
     }
@@ -1600,14 +1641,6 @@ bool exact_prob_error(const Search *s, double x, bool fine, double *rel, double 
     double ly = (e >= 0 ? e + 1.0 : -e) * LN2;
     double lg, lg_error;
     if (fine) {
-        if (s->lgamma_std_error < 0.0) {
-            s->lgamma_std = std::lgamma(a);
-            long double exact = lgammal(static_cast<long double>(a));
-            s->lgamma_wide = exact;
-            s->lgamma_std_error = static_cast<double>(fabsl(s->lgamma_std - exact) +
-                                                      64.0L * LDBL_EPSILON * fabsl(exact)) *
-                                  1.01;
-        }
         lg = std::fabs(s->lgamma_std);
         lg_error = s->lgamma_std_error;
     } else {
