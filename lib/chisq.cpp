@@ -717,10 +717,12 @@ struct Search {
     double opening;   // of the normal polynomial, for odd df
     double big;       // L
     double logsum;    // the running log sums' error: at most n (L + ln(n + 1))
-    double lgamma, lgamma_error;  // ln Gamma(df/2), for gamma_core
-    // lgamma's own double for df/2, as exact_prob takes it, and its error.
-    double lgamma_std, lgamma_std_error;
-    long double lgamma_wide;  // lgammal's
+    // lgamma's own double for df/2, as exact_prob takes it; its error and
+    // lgammal's are found when first asked for (the error is negative
+    // before; see fine_constants).
+    double lgamma_std;
+    mutable double lgamma_std_error;
+    mutable long double lgamma_wide;  // lgammal's
     // The last bounds on T from gamma_wide, carried to points near
     // (exact_near); the same for the terms search_computed leaves out
     // below, with the span of terms it last found.
@@ -753,6 +755,8 @@ struct Search {
     mutable double gap_at, gap_log;
     mutable long double gap;
 };
+
+void fine_constants(const Search *s);
 
 double search_tail(double x, const void *arg)
 {
@@ -845,6 +849,7 @@ bool exact_near(const Search *s, double x, double *q, double *bound)
 bool exact_keep(const Search *s, double x, double *q, double *bound)
 {
     s->near_x = NAN;
+    fine_constants(s);
     return keep_wide(&s->exact, 0.5 * s->df, s->lgamma_wide, 0.5 * x, true, q, bound);
 }
 
@@ -1516,14 +1521,17 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
 }
 
 // What a search takes from its degrees of freedom alone, found for the
-// last df asked: a sample searches thousands of draws at one.
+// last df asked: a sample searches thousands of draws at one. The fine
+// ones are found when first asked for (fine_constants).
 struct DfConstants {
     int df;
     double logfront, terms, opening, big, logsum;
-    double lgamma, lgamma_error, lgamma_std, lgamma_std_error;
+    double lgamma_std;
+    bool fine;
+    double lgamma_std_error;
     long double lgamma_wide;
 };
-DfConstants LastDf = {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+DfConstants LastDf = {-1, 0, 0, 0, 0, 0, 0, false, 0, 0};
 
 const DfConstants &df_constants(int df)
 {
@@ -1531,7 +1539,9 @@ const DfConstants &df_constants(int df)
     if (k.df == df)
         return k;
     k.df = df;
-    k.logfront = -0.5 * df * std::log(2.0) - std::lgamma(0.5 * df);
+    k.fine = false;
+    k.lgamma_std = std::lgamma(0.5 * df);
+    k.logfront = -0.5 * df * std::log(2.0) - k.lgamma_std;
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
     k.terms = n;
     k.opening = df % 2 ? 2.0 * NORMAL_POLY_ERROR : 0.0;
@@ -1544,15 +1554,27 @@ const DfConstants &df_constants(int df)
         k.logsum = bound[terms - 1] * 1.0001;
     else
         k.logsum = n * (k.big + std::log(n + 1.0)) * 2.0 * 0x1p-53;
-    k.lgamma = lgamma_bounded(0.5 * df, &k.lgamma_error);
-    // lgamma's own double, as exact_prob takes it, and its error from
-    // lgammal's (taken as good to 64 of its units).
-    k.lgamma_std = std::lgamma(0.5 * df);
-    k.lgamma_wide = lgammal(0.5L * df);
-    k.lgamma_std_error = static_cast<double>(fabsl(k.lgamma_std - k.lgamma_wide) +
-                                             64.0L * LDBL_EPSILON * fabsl(k.lgamma_wide)) *
-                         1.01;
     return k;
+}
+
+// lgammal(df/2) and lgamma's distance from it (lgammal taken as good to
+// 64 of its units), into s where it has none yet.
+void fine_constants(const Search *s)
+{
+    if (s->lgamma_std_error >= 0.0)
+        return;
+    DfConstants &k = LastDf;
+    if (k.df != s->df)
+        df_constants(s->df);
+    if (!k.fine) {
+        k.lgamma_wide = lgammal(0.5L * s->df);
+        k.lgamma_std_error = static_cast<double>(fabsl(k.lgamma_std - k.lgamma_wide) +
+                                                 64.0L * LDBL_EPSILON * fabsl(k.lgamma_wide)) *
+                             1.01;
+        k.fine = true;
+    }
+    s->lgamma_wide = k.lgamma_wide;
+    s->lgamma_std_error = k.lgamma_std_error;
 }
 
 void search_start(Search *s, Replay *r, int df)
@@ -1572,11 +1594,8 @@ void search_start(Search *s, Replay *r, int df)
     s->opening = k.opening;
     s->big = k.big;
     s->logsum = k.logsum;
-    s->lgamma = k.lgamma;
-    s->lgamma_error = k.lgamma_error;
     s->lgamma_std = k.lgamma_std;
-    s->lgamma_std_error = k.lgamma_std_error;
-    s->lgamma_wide = k.lgamma_wide;
+    s->lgamma_std_error = -1.0;
     replay_start(r, search_tail, search_error, search_density, s);
     s->replay = r;
     // The density's exponent has parts below 1e6, each within a few units
@@ -1641,6 +1660,7 @@ bool exact_prob_error(const Search *s, double x, bool fine, double *rel, double 
     double ly = (e >= 0 ? e + 1.0 : -e) * LN2;
     double lg, lg_error;
     if (fine) {
+        fine_constants(s);
         lg = std::fabs(s->lgamma_std);
         lg_error = s->lgamma_std_error;
     } else {
@@ -1698,8 +1718,9 @@ bool exact_near_tail(const Search *s, double x, double *k_lo, double *k_hi, doub
 {
     const double u = UNIT;
     double a = 0.5 * s->df, y = 0.5 * x;
-    if (!(y > 0.0) || !(y < a + 1.0) || !(a <= 16383.5) || !(s->lgamma_std_error >= 0.0))
+    if (!(y > 0.0) || !(y < a + 1.0) || !(a <= 16383.5))
         return false;
+    fine_constants(s);
     double ly = std::log(y);
     double t = a * ly;
     double e = t - y - s->lgamma_std;  // as gamma_core forms it
@@ -1749,6 +1770,15 @@ int exact_proven(const Replay *r, double x, double p)
     double room = 2.0 * UNIT * p;
     bool have = false;
     double lower = 0.0, upper = 0.0;
+    // The tightest bounds on T(x) the kept points give, found once for
+    // the three levels.
+    double kept_lower = -HUGE_VAL, kept_upper = HUGE_VAL;
+    for (int i = 0; i < r->count; i++) {
+        if (r->x[i] >= x && r->lower[i] > kept_lower)
+            kept_lower = r->lower[i];
+        if (r->x[i] <= x && r->upper[i] < kept_upper)
+            kept_upper = r->upper[i];
+    }
     for (int level = 0; level < 3; level++) {
         double above, below;
         if (level < 2) {
@@ -1770,12 +1800,10 @@ int exact_proven(const Replay *r, double x, double p)
         // Room for the rounding of above and below themselves.
         above *= 1.0 + 4.0 * UNIT;
         below *= 1.0 - 4.0 * UNIT;
-        for (int i = 0; i < r->count; i++) {
-            if (r->x[i] >= x && r->lower[i] > above)
-                return 1;
-            if (r->x[i] <= x && r->upper[i] < below)
-                return -1;
-        }
+        if (kept_lower > above)
+            return 1;
+        if (kept_upper < below)
+            return -1;
         if (!have && r->exact != nullptr)
             have = r->exact(x, r->arg, &lower, &upper);
         if (have && lower > above)
