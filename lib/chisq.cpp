@@ -966,13 +966,17 @@ void shift_range(bool even, int k1, int k2, double *least, double *most)
 // |d| and 2 U of the result in long double (unit U).
 double log_gap(const Search *s, double a, double c)
 {
-    const long double U = wide_unit();
-    long double d = static_cast<long double>(a - s->gap_at) / s->gap_at;
-    if (fabsl(d) <= 0x1p-20L) {
-        long double l = d - d * d * 0.5L + d * d * d / 3.0L;
-        long double g = (static_cast<long double>(c - s->gap_log) + s->gap) - l;
-        long double e = 16.0L * U * fabsl(d) + 2.0L * U * fabsl(g) + d * d * d * d / 3.0L;
-        return static_cast<double>((fabsl(g) + e) * 1.001L);
+    // (No long double arithmetic on the NaN of a fresh search: the x87
+    // unit takes hundreds of cycles over one.)
+    if (s->gap_at > 0.0) {
+        const long double U = wide_unit();
+        long double d = static_cast<long double>(a - s->gap_at) / s->gap_at;
+        if (fabsl(d) <= 0x1p-20L) {
+            long double l = d - d * d * 0.5L + d * d * d / 3.0L;
+            long double g = (static_cast<long double>(c - s->gap_log) + s->gap) - l;
+            long double e = 16.0L * U * fabsl(d) + 2.0L * U * fabsl(g) + d * d * d * d / 3.0L;
+            return static_cast<double>((fabsl(g) + e) * 1.001L);
+        }
     }
     s->gap_at = a;
     s->gap_log = c;
