@@ -621,8 +621,9 @@ double gauss_run(double bh, double kh, double target, double *rel)
 // f(x0) e^-c J, J = (e^(bh) - 1)/b, whichever the sign of h. Where h is
 // small enough, the second order below is taken instead, far narrower
 // further out (as the points of a sample's earlier searches are). False
-// where that widens c's bound by a quarter or more.
-bool carry(const Carried &c, double x, double *q, double *bound)
+// where that widens c's bound by a quarter or more, or by a quarter of
+// floor where that is larger (what the caller can spare).
+bool carry(const Carried &c, double x, double *q, double *bound, double floor = 0.0)
 {
     double x0 = c.x0;
     if (!(c.density_error >= 0.0) || !(c.k >= 0.0) || !(x > 0.0) || !(x0 > 0.0))
@@ -630,6 +631,7 @@ bool carry(const Carried &c, double x, double *q, double *bound)
     double h = x - x0;
     double m = std::fmin(x, x0);
     double b = c.k / x0 - c.rate;
+    double allowed = 0.25 * (c.bound > floor ? c.bound : floor);
     double bh = b * h;
     // Nearer the second order, first: k ln(1 + s/x0) is k (s/x0 - s^2 /
     // (2 x0^2)) plus a remainder k s^3 / (3 (x0 + xi)^3), xi between 0 and
@@ -646,7 +648,7 @@ bool carry(const Carried &c, double x, double *q, double *bound)
     if (std::fabs(bh) + kh <= 1.0 && tau < 1e-3) {
         // The series need be no finer than a hundredth of the room the
         // bound leaves, relative to I (about f(x0) h).
-        double room = 0.0025 * c.bound / (std::fabs(c.density * h) + DBL_MIN);
+        double room = 0.01 * allowed / (std::fabs(c.density * h) + DBL_MIN);
         double target = std::fmin(std::fmax(room, 1e-18), 1e-6);
         double rel;
         double g = gauss_run(bh, kh, target, &rel);
@@ -668,7 +670,7 @@ bool carry(const Carried &c, double x, double *q, double *bound)
                  std::fabs(i1) * (c.density_error + 16.0 * UNIT * (1.0 + std::fabs(bh)) *
                                                         std::exp(std::fabs(bh)));
     }
-    if (!(spread < 0.25 * c.bound))
+    if (!(spread < allowed))
         return false;
     *q = c.q - mid;
     *bound = c.bound + spread * 1.01 + 2.0 * UNIT * (c.q + std::fabs(mid));
@@ -1244,6 +1246,20 @@ bool computed_start(const Search *s, double x, Computed *q, bool *settled)
     return true;
 }
 
+// The sums below the terms, Q(z0 + k1, a), that earlier searches at the
+// same degrees of freedom kept, one a first term k1 (a slot of another is
+// taken over): a sample's roots lie close, many share k1, and carry
+// reaches from one to the next. Kept only from BELOW_MIN_DF degrees of
+// freedom on, where keep_wide's series is long enough to pay for them.
+// Only the bounds' cost depends on them, never a decision's outcome.
+const int BELOW_SLOTS = 1024;
+const int BELOW_MIN_DF = 2000;
+struct KeptBelow {
+    int df, first;
+    Carried point;
+};
+KeptBelow KeptBelows[BELOW_SLOTS];
+
 // Bounds on the exact sum of the terms q adds, at x.
 bool computed_sum(const Search *s, double x, Computed *q)
 {
@@ -1261,10 +1277,23 @@ bool computed_sum(const Search *s, double x, Computed *q)
             return false;
         hi_bound = hi_bound * 1.01 + 4.0 * u * hi;
     }
-    if (!carry(s->below, x, &lo, &lo_bound) &&
-        !keep_wide(&s->below, z0 + q->k1, lgammal(static_cast<long double>(z0 + q->k1)), a,
-                   true, &lo, &lo_bound))
-        return false;
+    // Where the sums below are kept, they need be no finer than the
+    // rounding of the one above, which the terms' bounds carry anyway.
+    bool kept = s->df >= BELOW_MIN_DF;
+    double spare = kept ? UNIT * hi : 0.0;
+    if (!carry(s->below, x, &lo, &lo_bound, spare)) {
+        KeptBelow *k = kept ? &KeptBelows[q->k1 % BELOW_SLOTS] : nullptr;
+        if (k != nullptr && k->df == s->df && k->first == q->k1 &&
+            carry(k->point, x, &lo, &lo_bound, spare)) {
+            s->below = k->point;
+        } else {
+            if (!keep_wide(&s->below, z0 + q->k1, lgammal(static_cast<long double>(z0 + q->k1)),
+                           a, true, &lo, &lo_bound))
+                return false;
+            if (k != nullptr)
+                *k = {s->df, q->k1, s->below};
+        }
+    }
     double room = 4.0 * u * (hi + lo + hi_bound + lo_bound);
     q->least = std::fmax((hi - hi_bound) - (lo + lo_bound) - room, 0.0);
     q->most = (hi + hi_bound) - (lo - lo_bound) + room;
