@@ -991,7 +991,8 @@ double log_gap(const Search *s, double a, double c)
 // is added (its exponent then lies in [-BIGX, 0] and the last subtraction
 // rounds by at most u 21): c is off ln a by at most its distance from
 // logl's logarithm (log_gap) and logl's own error, taken as 4 of its
-// units in the last place (8 U of the value); c z rounds by u c z, and less a by u of the larger of the two.
+// units in the last place (8 U of the value); c z rounds by u c z, and
+// less a by u of the larger of the two.
 double rounding_error(const Search *s, const LogForm &f, double top)
 {
     const double u = UNIT;
