@@ -52,3 +52,13 @@ double random_inner_uniform()
     int r = random_rand();
     return (r == 0 ? 0.5 : r) / Maxrand;
 }
+
+uint32_t random_state()
+{
+    return State;
+}
+
+void random_restore(uint32_t state)
+{
+    State = state;
+}

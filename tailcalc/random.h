@@ -3,6 +3,8 @@
 #ifndef TAILCALC_RANDOM_H
 #define TAILCALC_RANDOM_H
 
+#include <cstdint>
+
 // 0.0 until random_init runs, then 32768.0; a uniform draw is
 // random_rand() / Maxrand.
 extern double Maxrand;
@@ -19,5 +21,9 @@ double random_uniform();
 // One uniform draw strictly inside (0, 1), for samples taken as critical
 // values: a generator result of 0 counts as half a step, 0.5 / Maxrand.
 double random_inner_uniform();
+// The generator's state, and the same state set again: draws looked at
+// ahead are then drawn once more, the same.
+uint32_t random_state();
+void random_restore(uint32_t state);
 
 #endif

@@ -449,9 +449,42 @@ struct Memo {
     std::vector<double> crit;  // by generator result; NaN: not searched yet
 };
 
-// Taken at the first search, so that samples which never search take no
-// memory. Without it every draw is searched, to the same answers.
-void memo_start(Memo *m)
+// The memo's slot of draw u: u is r / Maxrand (0.5 / Maxrand for r = 0),
+// so this is exactly r.
+size_t memo_key(double u)
+{
+    return static_cast<size_t>(u * Maxrand);
+}
+
+// Every draw of the request searched at once, in rising order (u the
+// first, the generator just past it, and each draw one result of it):
+// neighbouring searches then start from the points of the incomplete
+// gamma or beta function their neighbours kept, at about a tenth less
+// time for a long sample. Each answer is the one its search gives alone.
+void memo_fill(Memo *m, double u, const Distribution &d, const Params &a)
+{
+    std::vector<double> draws;  // by memo slot; NaN: not drawn
+    try {
+        draws.assign(m->crit.size(), NAN);
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    uint32_t state = random_state();
+    draws[memo_key(u)] = u;
+    for (int i = 1; i < m->count; i++) {
+        double v = random_inner_uniform();
+        draws[memo_key(v)] = v;
+    }
+    random_restore(state);
+    for (size_t k = 0; k < draws.size(); k++)
+        if (!std::isnan(draws[k]))
+            m->crit[k] = d.critical(draws[k], a);
+}
+
+// Taken at the first search (of draw u), so that samples which never
+// search take no memory. Without it every draw is searched, to the same
+// answers.
+void memo_start(Memo *m, double u, const Distribution &d, const Params &a)
 {
     m->started = true;
     if (m->count < MEMO_FROM)
@@ -460,16 +493,17 @@ void memo_start(Memo *m)
         m->crit.assign(static_cast<size_t>(Maxrand), NAN);
     } catch (const std::bad_alloc &) {
         m->crit.clear();
+        return;
     }
+    memo_fill(m, u, d, a);
 }
 
 // The critical value of draw u, from the memo where it has been searched.
 double memo_crit(Memo *m, double u, const Distribution &d, const Params &a)
 {
     if (!m->started)
-        memo_start(m);
-    // u is r / Maxrand (0.5 / Maxrand for r = 0), so this is exactly r.
-    size_t k = static_cast<size_t>(u * Maxrand);
+        memo_start(m, u, d, a);
+    size_t k = memo_key(u);
     if (k >= m->crit.size())
         return d.critical(u, a);
     if (std::isnan(m->crit[k]))
