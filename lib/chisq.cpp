@@ -1249,12 +1249,10 @@ bool computed_start(const Search *s, double x, Computed *q, bool *settled)
 
 // The sums below the terms, Q(z0 + k1, a), that earlier searches at the
 // same degrees of freedom kept, one a first term k1 (a slot of another is
-// taken over): a sample's roots lie close, many share k1, and carry
-// reaches from one to the next. Kept only from BELOW_MIN_DF degrees of
-// freedom on, where keep_wide's series is long enough to pay for them.
-// Only the bounds' cost depends on them, never a decision's outcome.
+// taken over): a sample searches its draws in rising order, many share
+// k1, and carry reaches from one to the next. Only the bounds' cost
+// depends on them, never a decision's outcome.
 const int BELOW_SLOTS = 1024;
-const int BELOW_MIN_DF = 2000;
 struct KeptBelow {
     int df, first;
     Carried point;
@@ -1278,21 +1276,18 @@ bool computed_sum(const Search *s, double x, Computed *q)
             return false;
         hi_bound = hi_bound * 1.01 + 4.0 * u * hi;
     }
-    // Where the sums below are kept, they need be no finer than the
-    // rounding of the one above, which the terms' bounds carry anyway.
-    bool kept = s->df >= BELOW_MIN_DF;
-    double spare = kept ? UNIT * hi : 0.0;
+    // The sum below need be no finer than the rounding of the one above,
+    // which the terms' bounds carry anyway.
+    double spare = UNIT * hi;
     if (!carry(s->below, x, &lo, &lo_bound, spare)) {
-        KeptBelow *k = kept ? &KeptBelows[q->k1 % BELOW_SLOTS] : nullptr;
-        if (k != nullptr && k->df == s->df && k->first == q->k1 &&
-            carry(k->point, x, &lo, &lo_bound, spare)) {
+        KeptBelow *k = &KeptBelows[q->k1 % BELOW_SLOTS];
+        if (k->df == s->df && k->first == q->k1 && carry(k->point, x, &lo, &lo_bound, spare)) {
             s->below = k->point;
         } else {
             if (!keep_wide(&s->below, z0 + q->k1, lgammal(static_cast<long double>(z0 + q->k1)),
                            a, true, &lo, &lo_bound))
                 return false;
-            if (k != nullptr)
-                *k = {s->df, q->k1, s->below};
+            *k = {s->df, q->k1, s->below};
         }
     }
     double room = 4.0 * u * (hi + lo + hi_bound + lo_bound);
