@@ -881,15 +881,17 @@ Nearby *nearby_slot(long bucket)
     return &Nearbys[(b ^ (b >> 12)) % NEARBY_SLOTS];
 }
 
-// T at x from a kept point of an earlier search in x's bucket or the
-// nearer neighbouring one; that point then stands for the search's own.
+// T at x from a kept point of an earlier search in x's bucket or a
+// neighbouring one, the nearer first (a sample's searches move through
+// the buckets in order); that point then stands for the search's own.
 bool exact_from_nearby(const Search *s, double x, double *q, double *bound)
 {
     if (!(x < 1e15))
         return false;
     long bucket = nearby_bucket(x);
     double within = x / NEARBY_STEP - static_cast<double>(bucket);
-    for (long b : {bucket, within < 0.5 ? bucket - 1 : bucket + 1}) {
+    long nearer = within < 0.5 ? bucket - 1 : bucket + 1;
+    for (long b : {bucket, nearer, 2 * bucket - nearer}) {
         const Nearby *n = nearby_slot(b);
         if (n->df == s->df && n->bucket == b && carry(n->point, x, q, bound)) {
             s->exact = n->point;
@@ -916,11 +918,43 @@ void nearby_keep(const Search *s, double x)
 // Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
 // cheaper than the series where it is long; near a point gamma_core
 // already gave, cheaper still from there.
+// Chernoff's bound on the upper tail of chi-square with df degrees of
+// freedom beyond its mean: P(X >= x) <= e^(-theta x) (1 - 2 theta)^(-df/2)
+// for every theta in [0, 1/2), least at theta = (1 - df/x) / 2, which
+// gives exp(-df/2 (t - 1 - ln t)), t = x/df. Computed, t - 1 - ln t is off
+// by at most u of t from t's rounding (its slope is below 1), 2 u of the
+// subtractions' sizes, and log's GAMMA_LIBM u of ln t; the exponent then
+// rounds by u twice more, and exp by GAMMA_LIBM u. False where x is not
+// above df.
+bool tail_chernoff(double x, int df, double *upper)
+{
+    const double u = UNIT;
+    double t = x / df;
+    if (!(t > 1.0) || !(t < 1e300))
+        return false;
+    double lt = std::log(t);
+    double g = t - 1.0 - lt;
+    double off = u * t + 2.0 * u * (t + 1.0 + lt) + GAMMA_LIBM * u * lt;
+    double half = 0.5 * df;
+    double e = -half * g;
+    double room = half * off * 1.01 + 4.0 * u * std::fabs(e);
+    *upper = std::exp(e + room) * (1.0 + 2.0 * GAMMA_LIBM * u);
+    return true;
+}
+
 bool search_exact(double x, const void *arg, double *lower, double *upper)
 {
     const Search *s = static_cast<const Search *>(arg);
     if (!(x > 0.0)) {
         *lower = *upper = 1.0;
+        return true;
+    }
+    // Far above the root (as a bisection's first probe, df / sqrt(p), is)
+    // Chernoff's bound, where it lies under a hundredth of the level, does
+    // what the incomplete gamma function would, for a logarithm and an exp.
+    if (s->level > 0.0 && x > 1.1 * s->df && tail_chernoff(x, s->df, upper) &&
+        *upper < 0.01 * s->level) {
+        *lower = 0.0;
         return true;
     }
     double q, bound;
@@ -1266,7 +1300,8 @@ bool computed_sum(const Search *s, double x, Computed *q)
     double a = 0.5 * x, z0 = q->f.z0;
     double hi, hi_bound, lo, lo_bound;
     if (q->k2 == q->n) {
-        if (!exact_near(s, x, &hi, &hi_bound) && !exact_keep(s, x, &hi, &hi_bound))
+        if (!exact_near(s, x, &hi, &hi_bound) && !exact_from_nearby(s, x, &hi, &hi_bound) &&
+            !exact_keep(s, x, &hi, &hi_bound))
             return false;
     } else {
         double shape = z0 + q->k2, lg_error;
@@ -2005,6 +2040,11 @@ bool chisq_tail_bounded(double x, int df, double *tail, double *bound)
     double lg = lgamma_bounded(0.5 * df, &lg_error);
     *tail = gamma_core(0.5 * df, 0.5 * x, lg, lg_error, bound);
     return *bound >= 0.0;
+}
+
+bool chisq_tail_chernoff(double x, int df, double *upper)
+{
+    return df >= 1 && tail_chernoff(x, df, upper);
 }
 
 const double *chisq_logsums(bool even, int n, const double **bounds)

@@ -159,6 +159,9 @@ double chisq_series_literal(double x, int df);
 // on its error worked out from what it rounds; false where that bound is
 // not derived.
 bool chisq_tail_bounded(double x, int df, double *tail, double *bound);
+// Chernoff's upper bound on that tail beyond the mean, with its own
+// roundings; false at or below x = df.
+bool chisq_tail_chernoff(double x, int df, double *upper);
 // The exact tail as the searches take it for their check (the incomplete
 // gamma function with lgamma's ln Gamma), and the bound on its distance
 // from the exact tail known before evaluating it: within rel of the tail

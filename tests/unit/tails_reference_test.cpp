@@ -279,6 +279,31 @@ TEST(TailsReference, IncompleteGammaBoundsHold)
     }
 }
 
+// Chernoff's bound, which decides a bisection's far probes without the
+// incomplete gamma function, lies above every chi-square tail of the table
+// beyond the mean; the share printed is the largest tail over its bound.
+TEST(TailsReference, ChernoffBoundsTheChisqTail)
+{
+    double used = 0.0;
+    int rows = 0;
+    for (const Row &r : read_table()) {
+        if (r.func != 'p' || r.dist != 'x')
+            continue;
+        double upper;
+        if (!chisq_tail_chernoff(r.given, r.df1, &upper)) {
+            EXPECT_LE(r.given, r.df1) << r.text;
+            continue;
+        }
+        long double slack;
+        long double at = chisq_tail_at_given(r, &slack);
+        EXPECT_GE(upper, at - slack) << r.text;
+        used = std::fmax(used, static_cast<double>(at / upper));
+        rows++;
+    }
+    EXPECT_GT(rows, 50);
+    std::printf("largest share of Chernoff's bound used: %.3g over %d rows\n", used, rows);
+}
+
 // The long double form of the incomplete beta function within the bound it
 // gives itself. The table's statistic is a decimal and the function is
 // asked at its nearest double, so the exact tail there is the table's moved
