@@ -915,9 +915,6 @@ void nearby_keep(const Search *s, double x)
     n->point = s->exact;
 }
 
-// Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
-// cheaper than the series where it is long; near a point gamma_core
-// already gave, cheaper still from there.
 // Chernoff's bound on the upper tail of chi-square with df degrees of
 // freedom beyond its mean: P(X >= x) <= e^(-theta x) (1 - 2 theta)^(-df/2)
 // for every theta in [0, 1/2), least at theta = (1 - df/x) / 2, which
@@ -942,6 +939,9 @@ bool tail_chernoff(double x, int df, double *upper)
     return true;
 }
 
+// Bounds on the exact tail Q(df/2, x/2) itself, from gamma_core: far
+// cheaper than the series where it is long; near a point gamma_core
+// already gave, cheaper still from there.
 bool search_exact(double x, const void *arg, double *lower, double *upper)
 {
     const Search *s = static_cast<const Search *>(arg);
@@ -1591,11 +1591,10 @@ struct DfConstants {
     int df;
     double logfront, terms, opening, big, logsum;
     double lgamma_std;
-    bool fine;
-    double lgamma_std_error;
+    double lgamma_std_error;  // negative until fine_constants finds it
     long double lgamma_wide;
 };
-DfConstants LastDf = {-1, 0, 0, 0, 0, 0, 0, false, 0, 0};
+DfConstants LastDf = {-1, 0, 0, 0, 0, 0, 0, -1.0, 0};
 
 const DfConstants &df_constants(int df)
 {
@@ -1603,7 +1602,7 @@ const DfConstants &df_constants(int df)
     if (k.df == df)
         return k;
     k.df = df;
-    k.fine = false;
+    k.lgamma_std_error = -1.0;
     k.lgamma_std = std::lgamma(0.5 * df);
     k.logfront = -0.5 * df * std::log(2.0) - k.lgamma_std;
     double n = df > 2 ? 0.5 * (df - 1) : 0.0;
@@ -1627,15 +1626,13 @@ void fine_constants(const Search *s)
 {
     if (s->lgamma_std_error >= 0.0)
         return;
+    df_constants(s->df);
     DfConstants &k = LastDf;
-    if (k.df != s->df)
-        df_constants(s->df);
-    if (!k.fine) {
+    if (k.lgamma_std_error < 0.0) {
         k.lgamma_wide = lgammal(0.5L * s->df);
         k.lgamma_std_error = static_cast<double>(fabsl(k.lgamma_std - k.lgamma_wide) +
                                                  64.0L * LDBL_EPSILON * fabsl(k.lgamma_wide)) *
                              1.01;
-        k.fine = true;
     }
     s->lgamma_wide = k.lgamma_wide;
     s->lgamma_std_error = k.lgamma_std_error;

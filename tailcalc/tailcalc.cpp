@@ -461,24 +461,19 @@ size_t memo_key(double u)
 // neighbouring searches then start from the points of the incomplete
 // gamma or beta function their neighbours kept, at about a tenth less
 // time for a long sample. Each answer is the one its search gives alone.
+// A slot holds its draw until the draw is searched.
 void memo_fill(Memo *m, double u, const Distribution &d, const Params &a)
 {
-    std::vector<double> draws;  // by memo slot; NaN: not drawn
-    try {
-        draws.assign(m->crit.size(), NAN);
-    } catch (const std::bad_alloc &) {
-        return;
-    }
     uint32_t state = random_state();
-    draws[memo_key(u)] = u;
+    m->crit[memo_key(u)] = u;
     for (int i = 1; i < m->count; i++) {
         double v = random_inner_uniform();
-        draws[memo_key(v)] = v;
+        m->crit[memo_key(v)] = v;
     }
     random_restore(state);
-    for (size_t k = 0; k < draws.size(); k++)
-        if (!std::isnan(draws[k]))
-            m->crit[k] = d.critical(draws[k], a);
+    for (double &slot : m->crit)
+        if (!std::isnan(slot))
+            slot = d.critical(slot, a);
 }
 
 // Taken at the first search (of draw u), so that samples which never
