@@ -455,6 +455,51 @@ double pearson_r(const float *x, const float *y, int n);
 double pearson_from_sums(int n, double sx, double sy, double sxx, double syy, double sxy);
 
 
+// ---- signtail, signrank, friedman, spearman: exact rank distributions ------
+
+// P(X >= x) for X the heads in n fair tosses, 0 <= n <= 32767: binomial_tail
+// up to MAXFACTOR, the same sum in long double beyond; -1.0 for n < 0.
+double sign_test_tail(int n, int x);
+
+// Work (n times the sums kept) above which signrank_lower_tail refuses.
+constexpr double SIGNRANK_MAXWORK = 1e8;
+// P(T <= t) for T the sum of a random half (each rank in or out with
+// probability 1/2) of n doubled average ranks, t doubled too: the exact
+// lower tail of Wilcoxon's signed-rank sum given its ranks. -1.0 for a
+// negative rank or beyond SIGNRANK_MAXWORK.
+double signrank_lower_tail(const int *doubled, int n, long long t);
+
+// Work (cases times states times orderings) above which friedman_upper_tail
+// refuses.
+constexpr double FRIEDMAN_MAXWORK = 5e7;
+// P(S >= observed) for Friedman's statistic over the independent, equally
+// likely orderings of each case's ranks, given the doubled ranks of n cases
+// of k conditions (case c's at doubled[c * k .. c * k + k - 1]); the
+// observed S is their own. -1.0 for k < 2, n < 1, or beyond the work limit.
+double friedman_upper_tail(const int *doubled, int k, int n);
+
+// Most cases for which Spearman's rho is exact (n! orderings), and most for
+// which the Edgeworth series is used when nothing ties.
+constexpr int SPEARMAN_EXACT_MAXN = 9;
+constexpr int SPEARMAN_EDGEWORTH_MAXN = 1289;
+enum { SPEARMAN_EXACT, SPEARMAN_EDGEWORTH, SPEARMAN_T };
+// The exact P(rho >= r) when r >= 0, else P(rho <= r), for two arrays of n
+// average ranks (as rank_values gives them), given their ties; -1.0 unless
+// 1 <= n <= SPEARMAN_EXACT_MAXN.
+double spearman_exact_tail(const float *x, const float *y, int n);
+// AS 89's Edgeworth series for the sum D of squared rank differences of n
+// untied pairs: P(D >= d) when upper, else P(D <= d); -1.0 for n < 2.
+double spearman_edgeworth_tail(int n, long long d, int upper);
+// The t approximation of the same one-tailed probability, from rho; -1.0
+// for n < 3.
+double spearman_t_tail(double r, int n);
+// The one-tailed probability of rho = r for the ranks x and y: exact up to
+// SPEARMAN_EXACT_MAXN cases, the Edgeworth series up to
+// SPEARMAN_EDGEWORTH_MAXN when neither array ties, the t approximation
+// otherwise; *method says which (SPEARMAN_EXACT, _EDGEWORTH, _T).
+double spearman_tail(const float *x, const float *y, int n, double r, int *method);
+
+
 // ---- fisher: Fisher exact test ----------------------------------------------
 
 // Exact probabilities of the 2-by-2 table a b / c d with its margins fixed.

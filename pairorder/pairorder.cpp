@@ -26,6 +26,8 @@ int Yates = 1;
 int Expform = 0;     // p-values in exponent form
 int Header = 0;      // the first line names the conditions
 int Separator = 0;   // the character between fields; 0: runs of blanks
+int Exact = 0;       // exact probabilities where a table would be needed
+int TwoTailed = 0;   // a two-tailed line after each one-tailed one
 
 int Ncond = 0;
 int Ncases = 0;
@@ -54,7 +56,9 @@ const OptionRow Options[] = {
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
     {'s', "", "run comparative significance tests", FLAG_OPTION, &Dotests, {}, 0},
     {'t', "char", "field separator (none: blanks)", CHAR_OPTION, &Separator},
+    {'x', "", "print exact probabilities", FLAG_OPTION, &Exact},
     {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates, {}, 0},
+    {'2', "", "print two-tailed probabilities", FLAG_OPTION, &TwoTailed},
 };
 const OperandRow Operands[] = {
     {"[names]", "condition names", "Cond-1 Cond-2 ..."},
@@ -65,7 +69,7 @@ const ProgramInfo Info = {
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-ry] [-c maxcases] [names]";
-const char *const HelpUsage = "[-eHry] [-c maxcases] [-t char] [names]";
+const char *const HelpUsage = "[-2eHrxy] [-c maxcases] [-t char] [names]";
 const char *const HelpNotes =
     "Tests, and the tail of each p-value:\n"
     "  sign test      2 conditions; one-tailed, in the direction the data lean\n"
@@ -73,7 +77,13 @@ const char *const HelpNotes =
     "  Wilcoxon       2 conditions; one-tailed, the upper normal tail of z\n"
     "  Friedman       the upper chi-square tail, conditions - 1 df\n"
     "  Spearman rho   its critical r at .05 and .01 are two-tailed\n"
-    "With -e every p-value prints as 2.866516e-07 (7 significant digits).\n"
+    "P-value options:\n"
+    "  -e   every p-value prints as 2.866516e-07 (7 significant digits)\n"
+    "  -x   exact one-tailed probabilities where a table would be needed: the\n"
+    "       sign test at any N, Wilcoxon's T, Friedman (2 conditions, 3 up to\n"
+    "       9 cases, 4 up to 4), and a matrix of one-tailed p-values of rho\n"
+    "  -2   a two-tailed line after each one-tailed sign test and Wilcoxon\n"
+    "       line: twice the smaller tail, at most 1\n"
     "A CSV file with a header line: pairorder -H -t , < file.csv\n";
 
 int getoptions(int argc, char **argv)
@@ -298,9 +308,21 @@ int SignPairs = 0, SignAbove = 0;
 enum { WILCOXON_DONE, WILCOXON_NO_ROOM, WILCOXON_NO_RANKS } WilcoxonState = WILCOXON_DONE;
 int WilcoxonPairs = 0;
 double NegativeRanks = 0.0, PositiveRanks = 0.0;
+double WilcoxonExact = -1.0;   // P(T <= t) given the ranks; -1 when not found
 
 // Friedman test: each condition's rank sum over the cases.
 double Ranksum[MAXCOND];
+double FriedmanExact = -1.0;   // P(chi >= observed) given the ties; -1: none
+
+// The designs whose Friedman section sends the reader to a table.
+bool friedman_needs_table()
+{
+    return Ncond == 2 || (Ncond == 3 && Ncases <= 9) || (Ncond == 4 && Ncases <= 4);
+}
+
+// Most signed differences for which -x gives Wilcoxon's exact tail; the
+// counting's cost grows as N^3 (some 3e7 steps at 500).
+const int WILCOXON_EXACT_MAXN = 500;
 
 void count_signs(int a, int b)
 {
@@ -346,6 +368,35 @@ void rank_differences(int a, int b)
         else
             PositiveRanks += absdiff[i];
     }
+    if (Exact && n <= WILCOXON_EXACT_MAXN) {
+        // Ranks are multiples of 1/2: doubled, the sums count exactly.
+        std::vector<int> doubled(static_cast<size_t>(n));
+        long long negsum = 0, possum = 0;
+        for (int i = 0; i < n; i++) {
+            doubled[i] = static_cast<int>(std::lround(2.0 * absdiff[i]));
+            (negative[i] ? negsum : possum) += doubled[i];
+        }
+        WilcoxonExact = signrank_lower_tail(doubled.data(), n, negsum < possum ? negsum : possum);
+    }
+}
+
+// Each case ranked across the conditions, doubled, for the exact Friedman
+// distribution; read before the values give way to their ranks.
+void friedman_exact()
+{
+    int k = Ncond;
+    std::vector<int> doubled(static_cast<size_t>(Ncases) * k);
+    float row[MAXCOND], sorted[MAXCOND];
+    int order[MAXCOND];
+    for (int c = 0; c < Ncases; c++) {
+        for (int j = 0; j < k; j++)
+            row[j] = Data[j][c];
+        if (rank_values(row, sorted, order, k))
+            fatal_bel("%s: could not rank data for Friedman test.\n", Argv0);
+        for (int j = 0; j < k; j++)
+            doubled[static_cast<size_t>(c) * k + j] = static_cast<int>(std::lround(2.0 * row[j]));
+    }
+    FriedmanExact = friedman_upper_tail(doubled.data(), k, Ncases);
 }
 
 void summarize()
@@ -371,6 +422,8 @@ void summarize()
         for (int i = 0; i < Ncond; i++)
             columns[i] = Data[i];
         case_rank_sums(columns, Ncond, Ncases, Ranksum);
+        if (Exact && friedman_needs_table())
+            friedman_exact();
     }
     double total[5];
     if (Ncond > 1) {
@@ -399,6 +452,16 @@ void summarize()
 const char *const StatLine = "\t%-35s %12.6f\n";
 const char *const YatesNote = "\tNOTE: Yates' correction for continuity applied\n";
 
+// With -2, after a one-tailed line: twice the smaller tail, at most 1. The
+// tests it follows give the smaller tail already, or one of at least 1/2.
+void two_tail_line(const char *label, double onetail)
+{
+    if (!TwoTailed)
+        return;
+    double p = onetail < 0.0 ? onetail : onetail >= 0.5 ? 1.0 : 2.0 * onetail;
+    prob_line(label, p, Expform);
+}
+
 void sign_test(int a, int b)
 {
     printf("\n%s:\n", "Binomial Sign Test");
@@ -411,10 +474,14 @@ void sign_test(int a, int b)
     if (n > 25) {
         double p = Expform ? binomial_normal_tail_exact(n, 1, 2, x) : binomial_normal_tail(n, 1, 2, x);
         prob_line("One-tail probability approximation", p, Expform);
+        two_tail_line("Two-tail probability approximation", p);
         printf("%s", YatesNote);
-    } else {
-        prob_line("One-tail probability (exact)", binomial_tail(n, 1, 2, x), Expform);
+        if (!Exact)
+            return;
     }
+    double p = sign_test_tail(n, x);
+    prob_line("One-tail probability (exact)", p, Expform);
+    two_tail_line("Two-tail probability (exact)", p);
 }
 
 void wilcoxon(int a, int b)
@@ -448,10 +515,15 @@ void wilcoxon(int a, int b)
     // The exponent form shows digits the polynomial does not hold.
     double p = Expform ? normal_prob_exact(-z) : 1.0 - normal_prob(z);
     prob_line("One-tail probability approximation", p, Expform);
+    two_tail_line("Two-tail probability approximation", p);
     if (Yates)
         printf("%s", YatesNote);
-    if (n <= 16)
+    if (Exact && WilcoxonExact >= 0.0) {
+        prob_line("One-tail probability (exact)", WilcoxonExact, Expform);
+        two_tail_line("Two-tail probability (exact)", WilcoxonExact);
+    } else if (n <= 16) {
         checktable("T", "N", n);
+    }
 }
 
 void friedman()
@@ -470,7 +542,9 @@ void friedman()
     printf("\n%s:\n", "Friedman Chi-Square Test for Ranks");
     printf(StatLine, "Chi-square of ranks", chi);
     chisq_line(chi, Ncond - 1, chisq_prob(chi, Ncond - 1), Expform);
-    if (Ncond == 2 || (Ncond == 3 && Ncases <= 9) || (Ncond == 4 && Ncases <= 4))
+    if (Exact && FriedmanExact >= 0.0)
+        prob_line("Upper-tail probability (exact)", FriedmanExact, Expform);
+    else if (friedman_needs_table())
         checktable("Friedman", "N", Ncases);
 }
 
@@ -499,6 +573,48 @@ void print_name_line()
     putchar('\n');
 }
 
+// The label of a one-tailed p-value of rho by the method that gave it.
+const char *const RhoTailLabel[] = {
+    "One-tail probability (exact)",
+    "One-tail probability (Edgeworth)",
+    "One-tail probability (t approx)",
+};
+
+// With -x, the matrix of one-tailed p-values of rho, laid out as the rho
+// matrix is, under a line naming the methods that gave them.
+void print_rho_tails(const double (*rho)[MAXCOND])
+{
+    double p[MAXCOND][MAXCOND];
+    bool used[3] = {};
+    for (int i = 0; i < Ncond; i++) {
+        for (int j = 0; j < i; j++) {
+            int method;
+            p[i][j] = p[j][i] = spearman_tail(Data[i], Data[j], Ncases, rho[i][j], &method);
+            used[method] = true;
+        }
+    }
+    const char *how = used[SPEARMAN_EXACT] ? "exact"
+                      : used[SPEARMAN_EDGEWORTH] && used[SPEARMAN_T]
+                          ? "Edgeworth series; t approximation where ranks tie"
+                      : used[SPEARMAN_EDGEWORTH] ? "Edgeworth series"
+                                                 : "t approximation";
+    printf("\n\tOne-tail probabilities of rho (%s):\n", how);
+    print_name_line();
+    for (int i = 0; i < Ncond; i++) {
+        printf("%8.8s ", Condname[i]);
+        for (int j = 0; j < Ncond; j++) {
+            if (j == i)
+                printf("%8.8s ", "");
+            else if (Expform)
+                printf("%8.2e ", p[i][j]);
+            else
+                printf("%8.4f ", p[i][j]);
+        }
+        putchar('\n');
+    }
+    print_name_line();
+}
+
 // Every condition's values are its ranks by now (summarize).
 void spearman()
 {
@@ -507,11 +623,16 @@ void spearman()
         squares[i] = rank_product_sum(Data[i], Data[i], Ncases);
     printf("\n%s:\n", "Spearman Rank Correlation (rho) [corrected for ties]");
     print_critical_r(Ncases);
-    if (Ncases < 10)
+    if (Ncases < 10 && !Exact)
         checktable("Spearman rho", "N", Ncases);
     if (Ncond == 2) {
-        printf(StatLine, "rho",
-               rank_correlation(Data[0], Data[1], Ncases, squares[0], squares[1]));
+        double r = rank_correlation(Data[0], Data[1], Ncases, squares[0], squares[1]);
+        printf(StatLine, "rho", r);
+        if (Exact) {
+            int method;
+            double p = spearman_tail(Data[0], Data[1], Ncases, r, &method);
+            prob_line(RhoTailLabel[method], p, Expform);
+        }
         return;
     }
     // r of (i, j) and of (j, i) are the same sums in the same order: each
@@ -533,6 +654,8 @@ void spearman()
         putchar('\n');
     }
     print_name_line();
+    if (Exact)
+        print_rho_tails(rho);
 }
 
 void run_tests()
