@@ -63,6 +63,32 @@ inline std::vector<std::string> data_lines(const char *name)
     return lines;
 }
 
+// The rows of a reference table whose first word is KIND, each split into
+// its words after that one.
+inline std::vector<std::vector<std::string>> reference_rows(const char *name, const char *kind)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string &line : data_lines(name)) {
+        std::vector<std::string> words;
+        size_t at = 0;
+        while ((at = line.find_first_not_of(" \t\n", at)) != std::string::npos) {
+            size_t end = line.find_first_of(" \t\n", at);
+            words.push_back(line.substr(at, end - at));
+            at = end;
+        }
+        if (!words.empty() && words[0] == kind)
+            rows.emplace_back(words.begin() + 1, words.end());
+    }
+    return rows;
+}
+
+// Agreement to the last digit any output prints: within 1e-11 of the
+// reference, relatively, and 1e-300 absolutely for values that underflow.
+inline bool close_to(double got, double want)
+{
+    return std::fabs(got - want) <= 1e-11 * std::fabs(want) + 1e-300;
+}
+
 // A stream holding exactly these bytes, NULs included.
 inline FILE *stream_of(const std::string &bytes)
 {
