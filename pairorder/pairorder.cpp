@@ -80,8 +80,9 @@ const char *const HelpNotes =
     "P-value options:\n"
     "  -e   every p-value prints as 2.866516e-07 (7 significant digits)\n"
     "  -x   exact one-tailed probabilities where a table would be needed: the\n"
-    "       sign test at any N, Wilcoxon's T, Friedman (2 conditions, 3 up to\n"
-    "       9 cases, 4 up to 4), and a matrix of one-tailed p-values of rho\n"
+    "       sign test at any N, Wilcoxon's T up to 500 pairs, Friedman (2\n"
+    "       conditions, 3 up to 9 cases, 4 up to 4); and rho's one-tailed\n"
+    "       p-values (exact below 10 cases; pairorder(1) says what beyond)\n"
     "  -2   a two-tailed line after each one-tailed sign test and Wilcoxon\n"
     "       line: twice the smaller tail, at most 1\n"
     "A CSV file with a header line: pairorder -H -t , < file.csv\n";
