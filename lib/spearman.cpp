@@ -13,7 +13,8 @@
 //   few operations. The distribution depends only on the two sets of ranks,
 //   so each pair of sets met is enumerated once and its counts kept
 //   (a table of twenty conditions with one set of ranks is one enumeration).
-// - From there up to SPEARMAN_EDGEWORTH_MAXN cases without ties: the
+// - From there up to SPEARMAN_EDGEWORTH_MAXN cases without ties (but for
+//   perfect agreement or disagreement, exactly 1/n!): the
 //   Edgeworth series for the sum of squared rank differences D of Best and
 //   Roberts, Applied Statistics algorithm AS 89 (1975). With
 //   x = (6 (D' - 1) / (n^3 - n) - 1) sqrt(n - 1), where D' is the first
@@ -24,8 +25,9 @@
 //   Q the upper normal tail, clamped to [0, 1]. The lower tail P(D <= d) is
 //   1 - P(D >= d + 2), which is the same form at -x (the correction is odd
 //   in x), taken so to keep its small values without cancellation.
-// - Beyond, or with tied ranks: Student's t with n - 2 degrees of freedom,
-//   t = r sqrt((n - 2) / (1 - r^2)).
+// - Beyond, with tied ranks, or in the far tail where the series falls to
+//   0: Student's t with n - 2 degrees of freedom, t = r sqrt((n - 2) /
+//   (1 - r^2)).
 #include "suite.h"
 
 #include <algorithm>
@@ -192,10 +194,19 @@ double spearman_tail(const float *x, const float *y, int n, double r, int *metho
             long long diff = std::lround(x[i]) - std::lround(y[i]);
             d += diff * diff;
         }
-        // rho >= 0 exactly when D is at most its mean, (n^3 - n) / 6.
         long long nn = n;
+        // Perfect agreement, or disagreement, is one ordering of n!.
+        if (d == 0 || 3 * d == nn * nn * nn - nn) {
+            *method = SPEARMAN_EXACT;
+            return std::exp(-std::lgamma(n + 1.0));
+        }
+        // rho >= 0 exactly when D is at most its mean, (n^3 - n) / 6.
         bool upper = 6 * d > nn * nn * nn - nn;
-        return spearman_edgeworth_tail(n, d, upper);
+        double p = spearman_edgeworth_tail(n, d, upper);
+        // In the far tail the series' correction outweighs the normal tail
+        // and the sum falls to 0, which no ordering's probability is.
+        if (p > 0.0)
+            return p;
     }
     *method = SPEARMAN_T;
     return spearman_t_tail(r, n);

@@ -495,8 +495,9 @@ double spearman_edgeworth_tail(int n, long long d, int upper);
 double spearman_t_tail(double r, int n);
 // The one-tailed probability of rho = r for the ranks x and y: exact up to
 // SPEARMAN_EXACT_MAXN cases, the Edgeworth series up to
-// SPEARMAN_EDGEWORTH_MAXN when neither array ties, the t approximation
-// otherwise; *method says which (SPEARMAN_EXACT, _EDGEWORTH, _T).
+// SPEARMAN_EDGEWORTH_MAXN when neither array ties and the series is above
+// 0, the t approximation otherwise; *method says which (SPEARMAN_EXACT,
+// _EDGEWORTH, _T).
 double spearman_tail(const float *x, const float *y, int n, double r, int *method);
 
 

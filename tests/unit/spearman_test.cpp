@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 using namespace suite;
@@ -84,17 +85,20 @@ std::vector<float> ranks_of(std::vector<float> v)
 struct MethodCase {
     const char *what;
     int n;
-    bool ties;
+    int step;   // y is i * step mod n: 1 agrees perfectly
+    int tweak;  // 1: the first two y tie; 2: they change places
     int method;
 };
 
 const MethodCase method_cases[] = {
-    {"9 cases: exact", 9, false, SPEARMAN_EXACT},
-    {"9 cases with ties: exact", 9, true, SPEARMAN_EXACT},
-    {"10 cases: Edgeworth", 10, false, SPEARMAN_EDGEWORTH},
-    {"10 cases with ties: t", 10, true, SPEARMAN_T},
-    {"1289 cases: Edgeworth", 1289, false, SPEARMAN_EDGEWORTH},
-    {"1290 cases: t", 1290, false, SPEARMAN_T},
+    {"9 cases: exact", 9, 7, 0, SPEARMAN_EXACT},
+    {"9 cases with ties: exact", 9, 7, 1, SPEARMAN_EXACT},
+    {"10 cases: Edgeworth", 10, 7, 0, SPEARMAN_EDGEWORTH},
+    {"10 cases with ties: t", 10, 7, 1, SPEARMAN_T},
+    {"14 cases in perfect agreement: 1/14!", 14, 1, 0, SPEARMAN_EXACT},
+    {"14 cases but one swap: the series falls to 0, so t", 14, 1, 2, SPEARMAN_T},
+    {"1289 cases: Edgeworth", 1289, 7, 0, SPEARMAN_EDGEWORTH},
+    {"1290 cases: t", 1290, 7, 0, SPEARMAN_T},
 };
 
 TEST(Spearman, MethodByDesign)
@@ -103,18 +107,23 @@ TEST(Spearman, MethodByDesign)
         std::vector<float> x, y;
         for (int i = 0; i < c.n; i++) {
             x.push_back(static_cast<float>(i));
-            y.push_back(static_cast<float>((i * 7) % c.n));
+            y.push_back(static_cast<float>((i * c.step) % c.n));
         }
-        if (c.ties)
+        if (c.tweak == 1)
             y[1] = y[0];
+        if (c.tweak == 2)
+            std::swap(y[0], y[1]);
         x = ranks_of(x);
         y = ranks_of(y);
         int method = -1;
         double p = spearman_tail(x.data(), y.data(), c.n, pearson_r(x.data(), y.data(), c.n),
                                  &method);
         EXPECT_EQ(method, c.method) << c.what;
-        EXPECT_GE(p, 0.0) << c.what;
+        EXPECT_GT(p, 0.0) << c.what;
         EXPECT_LE(p, 1.0) << c.what;
+        if (c.step == 1 && c.tweak == 0) {
+            EXPECT_TRUE(close_to(p, 1.0 / 87178291200.0)) << c.what;
+        }
     }
 }
 
