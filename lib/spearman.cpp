@@ -3,16 +3,17 @@
 // P(rho >= r) when r >= 0, else P(rho <= r).
 //
 // - Below SPEARMAN_EXACT_MAXN + 1 cases: exact, conditional on the ties,
-//   by enumerating all n! orderings of one condition's ranks against the
-//   other's. With the average ranks doubled to integers, rho is an
-//   increasing function of the integer S = sum x_i y_i (the sums and sums of
-//   squares of both rank sets do not change under reordering), so the
-//   observed S is compared as an integer and an ordering that matches it
-//   always counts. Orderings are visited by Heap's algorithm, one swap
-//   each, which changes S by (x_a - x_b)(y_b - y_a): 9! = 362880 steps of a
-//   few operations. The distribution depends only on the two sets of ranks,
-//   so each pair of sets met is enumerated once and its counts kept
-//   (a table of twenty conditions with one set of ranks is one enumeration).
+//   over all n! orderings of one condition's ranks against the other's.
+//   With the average ranks doubled to integers, rho is an increasing
+//   function of the integer S = sum x_i y_i (the sums and sums of squares of
+//   both rank sets do not change under reordering), so the observed S is
+//   compared as an integer and an ordering that matches it always counts.
+//   The orderings are counted meeting in the middle: for each of the
+//   C(n, n/2) ways to choose which y values meet the first n/2 x values,
+//   the partial sums of both halves' orderings are sorted and the pairs
+//   whose total is beyond S counted with two pointers. At n = 9 that is
+//   126 * (24 + 120) sums and sorts of them, some 2e5 steps, where visiting
+//   the 362880 orderings one by one costs several times more.
 // - From there up to SPEARMAN_EDGEWORTH_MAXN cases without ties (but for
 //   perfect agreement or disagreement, exactly 1/n!): the
 //   Edgeworth series for the sum of squared rank differences D of Best and
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace suite {
@@ -40,64 +40,111 @@ namespace suite {
 namespace {
 
 constexpr int MAXN = SPEARMAN_EXACT_MAXN;
-constexpr int MAXDOUBLED = 2 * MAXN;                     // largest doubled rank
-constexpr int MAXSUM = MAXN * MAXDOUBLED * MAXDOUBLED;   // largest S
-constexpr int KEPT = 64;   // pairs of rank sets whose counts are kept
 
-// The counts of S over all n! orderings for one pair of sorted rank sets.
-struct Distribution {
-    int n;
-    int x[MAXN], y[MAXN];
-    unsigned counts[MAXSUM + 1];
-};
-
-std::vector<Distribution> Kept;   // at most KEPT; the oldest is replaced
-int Oldest = 0;
-
-void enumerate(Distribution *d)
+// Every ordering of 0 .. m - 1, m <= MAXN - MAXN / 2, one after another.
+int orderings(int m, int *out)
 {
-    int n = d->n;
-    int x[MAXN], y[MAXN], c[MAXN] = {};
-    std::memcpy(x, d->x, sizeof x);
-    std::memcpy(y, d->y, sizeof y);
-    std::memset(d->counts, 0, sizeof d->counts);
-    int s = 0;
-    for (int i = 0; i < n; i++)
-        s += x[i] * y[i];
-    d->counts[s]++;
-    for (int i = 1; i < n;) {
-        if (c[i] < i) {
-            int a = i % 2 == 0 ? 0 : c[i];
-            s += (x[a] - x[i]) * (y[i] - y[a]);
-            std::swap(y[a], y[i]);
-            d->counts[s]++;
-            c[i]++;
-            i = 1;
-        } else {
-            c[i] = 0;
-            i++;
-        }
-    }
+    int idx[MAXN];
+    for (int i = 0; i < m; i++)
+        idx[i] = i;
+    int count = 0;
+    do {
+        std::copy(idx, idx + m, out + count * m);
+        count++;
+    } while (std::next_permutation(idx, idx + m));
+    return count;
 }
 
-const Distribution *distribution(const int *xs, const int *ys, int n)
+// The sums of x[i] * (values in one ordering)[i] over every ordering of the
+// m values, sorted.
+void ordered_sums(const int *x, const int *values, int m, const int *table, int count,
+                  std::vector<int> *sums)
 {
-    for (const Distribution &d : Kept)
-        if (d.n == n && std::equal(xs, xs + n, d.x) && std::equal(ys, ys + n, d.y))
-            return &d;
-    Distribution *d;
-    if (static_cast<int>(Kept.size()) < KEPT) {
-        Kept.emplace_back();
-        d = &Kept.back();
-    } else {
-        d = &Kept[static_cast<size_t>(Oldest)];
-        Oldest = (Oldest + 1) % KEPT;
+    sums->resize(static_cast<size_t>(count));
+    for (int o = 0; o < count; o++) {
+        const int *order = table + o * m;
+        int s = 0;
+        for (int i = 0; i < m; i++)
+            s += x[i] * values[order[i]];
+        (*sums)[static_cast<size_t>(o)] = s;
     }
-    d->n = n;
-    std::copy(xs, xs + n, d->x);
-    std::copy(ys, ys + n, d->y);
-    enumerate(d);
-    return d;
+    std::sort(sums->begin(), sums->end());
+}
+
+// The number of pairs (a, b) from the two sorted lists with a + b >= s
+// (upper) or a + b <= s, by two pointers.
+long long pairs_beyond(const int *a, size_t na, const int *b, size_t nb, long long s, bool upper)
+{
+    long long count = 0;
+    if (upper) {
+        size_t j = nb;   // b[j ..] are those with a + b >= s
+        for (size_t i = 0; i < na; i++) {   // a rising: the bound on b falls
+            while (j > 0 && a[i] + b[j - 1] >= s)
+                j--;
+            count += static_cast<long long>(nb - j);
+        }
+    } else {
+        size_t k = 0;   // b[.. k) are those with a + b <= s
+        for (size_t i = na; i-- > 0;) {   // a falling: the bound on b rises
+            while (k < nb && a[i] + b[k] <= s)
+                k++;
+            count += static_cast<long long>(k);
+        }
+    }
+    return count;
+}
+
+// The sorted partial sums of both halves for every distinct choice of the
+// y values that meet the first n/2 x values (choices whose values are the
+// same, as ties make them, are kept once with their number), for one pair
+// of sorted rank sets. The last pair's are kept: a table whose conditions
+// share a set of ranks (every table without ties) needs them once.
+struct Halves {
+    int n = 0;
+    int x[MAXN], y[MAXN];
+    size_t nfirst = 0, nsecond = 0;
+    std::vector<int> sums;           // each choice's first, then second half
+    std::vector<long long> weight;   // how many choices share those values
+};
+
+Halves Last;
+
+const Halves &halves_of(const int *xs, const int *ys, int n)
+{
+    if (Last.n == n && std::equal(xs, xs + n, Last.x) && std::equal(ys, ys + n, Last.y))
+        return Last;
+    Last.n = n;
+    std::copy(xs, xs + n, Last.x);
+    std::copy(ys, ys + n, Last.y);
+    Last.sums.clear();
+    Last.weight.clear();
+    int h = n / 2, rest = n - h;
+    int first[24 * 4], second[120 * 5];   // the 4! orderings of 4, the 5! of 5
+    int nfirst = orderings(h, first), nsecond = orderings(rest, second);
+    Last.nfirst = static_cast<size_t>(nfirst);
+    Last.nsecond = static_cast<size_t>(nsecond);
+    std::vector<std::vector<int>> seen;   // the first half's values, per choice kept
+    std::vector<int> a, b;
+    for (unsigned mask = 0; mask < (1u << n); mask++) {
+        if (__builtin_popcount(mask) != h)
+            continue;
+        std::vector<int> left, right;
+        for (int i = 0; i < n; i++)
+            (mask >> i & 1 ? left : right).push_back(ys[i]);
+        // ys is sorted, so equal choices list equal values in one order.
+        auto same = std::find(seen.begin(), seen.end(), left);
+        if (same != seen.end()) {
+            Last.weight[static_cast<size_t>(same - seen.begin())]++;
+            continue;
+        }
+        seen.push_back(left);
+        ordered_sums(xs, left.data(), h, first, nfirst, &a);
+        ordered_sums(xs + h, right.data(), rest, second, nsecond, &b);
+        Last.sums.insert(Last.sums.end(), a.begin(), a.end());
+        Last.sums.insert(Last.sums.end(), b.begin(), b.end());
+        Last.weight.push_back(1);
+    }
+    return Last;
 }
 
 // Twice an average rank: an integer, as ranks are multiples of 1/2.
@@ -144,19 +191,20 @@ double spearman_exact_tail(const float *x, const float *y, int n)
         s += xs[i] * ys[i];
     }
     bool upper = n * s - sx * sy >= 0;   // the sign of rho
+    // Over all orderings the order of either set does not matter: sorted,
+    // the same two sets give the same halves whichever pair they came from.
     std::sort(xs, xs + n);
     std::sort(ys, ys + n);
-    // S is symmetric in the two sets: keep one order of them.
-    if (std::lexicographical_compare(ys, ys + n, xs, xs + n))
-        std::swap_ranges(xs, xs + n, ys);
-    const Distribution *d = distribution(xs, ys, n);
-    double count = 0.0, all = 0.0;
-    for (int v = 0; v <= MAXSUM; v++) {
-        all += d->counts[v];
-        if (upper ? v >= s : v <= s)
-            count += d->counts[v];
+    const Halves &halves = halves_of(xs, ys, n);
+    long long count = 0, all = 0;
+    const int *a = halves.sums.data();
+    for (size_t m = 0; m < halves.weight.size(); m++) {
+        const int *b = a + halves.nfirst;
+        count += halves.weight[m] * pairs_beyond(a, halves.nfirst, b, halves.nsecond, s, upper);
+        a = b + halves.nsecond;
+        all += halves.weight[m] * static_cast<long long>(halves.nfirst * halves.nsecond);
     }
-    return count / all;
+    return static_cast<double>(count) / static_cast<double>(all);
 }
 
 double spearman_edgeworth_tail(int n, long long d, int upper)
