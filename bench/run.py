@@ -440,6 +440,23 @@ def jobs(bindir, w, baseline=None, nomath=None):
                                       w["pair-" + table], note)],
                              9, 2))
 
+    # pairorder -x: the slowest exact case of each test, against R's exact
+    # tests where R has them, and against start-up alone.
+    if built["pairorder"]:
+        exact = [("sign test beyond 1000 pairs (32767x2)", w["pair-32767x2"], ["-c", "32767"], "exact_sign"),
+                 ("Wilcoxon, 500 signed differences", w["exact-wilcoxon500"], ["-c", "600"], "exact_wilcoxon"),
+                 ("Friedman, 3 conditions of 9 cases", w["exact-friedman3x9"], [], None),
+                 ("Friedman, 4 conditions of 4 cases", w["exact-friedman4x4"], [], None),
+                 ("Spearman, 20 conditions of 9 cases, ties all different", w["exact-spearman20x9"],
+                  ["-s"], "exact_spearman")]
+        for what, stdin, args, peer in exact:
+            peers = [floor]
+            if r and peer:
+                peers.append(Variant("R", ["Rscript", os.path.join(PEERS, "pairorder_exact.R"), peer],
+                                     stdin, "the same exact probabilities only"))
+            j.append(Job("pairorder -x: %s" % what,
+                         Variant("ours", [prog["pairorder"], "-x"] + args, stdin), peers, 11, 2))
+
     # grouporder.
     if built["grouporder"]:
         for groups in (5, 2):

@@ -165,6 +165,52 @@ def pairorder_tables():
     return t
 
 
+# ---- pairorder -x: the largest design of each exact form ---------------------
+
+def _wilcoxon_500(f):
+    """500 differences of distinct sizes, a third of them negative: the
+    most signed differences the exact signed-rank sum takes."""
+    for i in range(1, 501):
+        f.write("0 %d\n" % (i if i % 3 else -i))
+
+
+def _spearman_20x9(f):
+    """9 cases of 20 conditions, each condition with its own pattern of
+    ties (the bits of its number say which neighbours tie): no two pairs
+    share a distribution, the exact rho's slowest table."""
+    rng = Rng(28)
+    cols = []
+    for j in range(20):
+        vals, cur = [], 0
+        for i in range(9):
+            if i == 0 or not ((j + 1) >> (i - 1)) & 1:
+                cur += 1
+            vals.append(cur)
+        for i in range(8, 0, -1):
+            k = rng.below(i + 1)
+            vals[i], vals[k] = vals[k], vals[i]
+        cols.append(vals)
+    for i in range(9):
+        f.write(" ".join(str(c[i]) for c in cols) + "\n")
+
+
+def _friedman(f, cases, conds, seed):
+    """Values from a wide range, so that nothing ties within a case: every
+    case spreads over all k! orderings."""
+    rng = Rng(seed)
+    for _ in range(cases):
+        f.write(" ".join(str(rng.below(1000)) for _ in range(conds)) + "\n")
+
+
+def exact_tables():
+    return {
+        "wilcoxon500": _write_once("exact-wilcoxon500.txt", _wilcoxon_500),
+        "spearman20x9": _write_once("exact-spearman20x9.txt", _spearman_20x9),
+        "friedman3x9": _write_once("exact-friedman3x9.txt", lambda f: _friedman(f, 9, 3, 39)),
+        "friedman4x4": _write_once("exact-friedman4x4.txt", lambda f: _friedman(f, 4, 4, 44)),
+    }
+
+
 # ---- grouporder: one stream of values cut into groups at -1 ------------------
 
 def _groups(f, total, groups, seed):
@@ -204,6 +250,8 @@ def make_all():
     w["requests"] = _write_once("requests100k.txt", _requests)
     for name, p in pairorder_tables().items():
         w["pair-" + name] = p
+    for name, p in exact_tables().items():
+        w["exact-" + name] = p
     w["group-5"] = _write_once("group1000x5.txt", lambda f: _groups(f, 1000, 5, 51))
     w["group-2"] = _write_once("group1000x2.txt", lambda f: _groups(f, 1000, 2, 52))
     w["lines2m"] = _write_once("lines2m.txt", _lines)
