@@ -460,8 +460,11 @@ void friedman()
     double n = Ncases, k = Ncond;
     if (Doranks) {
         printf("\n%s:\n", "Average Ranks");
-        for (int i = 0; i < Ncond; i++)
-            printf("\t\t%-12s %10.1f %10.2f\n", Condname[i], ranksum[i], ranksum[i] / n);
+        for (int i = 0; i < Ncond; i++) {
+            printf("\t\t");
+            print_name(Condname[i], 12, NAME_WHOLE, NAME_LEFT);
+            printf(" %10.1f %10.2f\n", ranksum[i], ranksum[i] / n);
+        }
     }
     double s = 0.0;
     for (int i = 0; i < Ncond; i++)
@@ -494,8 +497,10 @@ void print_critical_r(int n)
 void print_name_line()
 {
     printf("%-8.8s ", "");
-    for (int i = 0; i < Ncond; i++)
-        printf("%8.8s ", Condname[i]);
+    for (int i = 0; i < Ncond; i++) {
+        print_name(Condname[i], 8, 8, NAME_RIGHT);
+        putchar(' ');
+    }
     putchar('\n');
 }
 
@@ -523,7 +528,8 @@ void spearman()
                 rank_correlation(Data[i], Data[j], Ncases, squares[i], squares[j]);
     print_name_line();
     for (int i = 0; i < Ncond; i++) {
-        printf("%8.8s ", Condname[i]);
+        print_name(Condname[i], 8, 8, NAME_RIGHT);
+        putchar(' ');
         for (int j = 0; j < Ncond; j++) {
             if (j == i)
                 printf("%8.8s ", "");
