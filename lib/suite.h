@@ -275,6 +275,13 @@ void print_name(const char *name, int columns, int cut, NameAlign align);
 
 int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue);
 const char *specerr(int code);
+// The high end of an open range: every line to the last.
+const int SPEC_TO_END = INT_MAX;
+// One range word as the two ends of its run, without its lines: 7 gives 7
+// and 7, 9-3 gives 9 and 3, and N- (as cut reads it) gives N and
+// SPEC_TO_END. Returns 0, or specol's negative code for the same word (text
+// before the range is an error); spec is cut in place.
+int specrun(char *spec, int maxvalue, int *low, int *high);
 // Lines are stored whole, whatever their length, each in a heap block of its
 // own length plus one; `lengths`, when given, receives each line's length so
 // that lines holding NUL bytes survive. `wanted`, when given, has maxlines
