@@ -117,6 +117,28 @@ TEST(Display, PrintName)
         EXPECT_EQ(printed(c.name, c.columns, c.cut, c.align), c.out) << "name=[" << c.name << "]";
 }
 
+// Whatever the name, a cut and padded name fills exactly its columns, so
+// the columns after it line up; it is a start of the name that ends on a
+// character's boundary, followed only by blanks.
+TEST(Display, FillsItsColumns)
+{
+    const char *names[] = {"Größe", "日本語の名前", "e\xcc\x81te\xcc\x81", "ab中c", "\xff\xe4\xb8z",
+                           "\xf0\x9f\x98\x80x", "Ærøskøbing", "ｱｲｳＡＢ", "", "plain"};
+    for (const char *name : names)
+        for (int w = 0; w <= 14; w++)
+            for (NameAlign align : {NAME_LEFT, NAME_RIGHT}) {
+                std::string out = printed(name, w, w, align);
+                EXPECT_EQ(display_width(out.c_str()), static_cast<size_t>(w)) << name << " " << w;
+                size_t first = out.find_first_not_of(' ');
+                size_t last = out.find_last_not_of(' ');
+                std::string kept = first == std::string::npos ? ""
+                                                              : out.substr(first, last - first + 1);
+                EXPECT_EQ(std::string(name).compare(0, kept.size(), kept), 0) << name << " " << w;
+                size_t used;
+                EXPECT_EQ(kept.size(), display_cut(name, w, &used)) << name << " " << w;
+            }
+}
+
 // Names in ASCII print byte for byte as printf's "%-W.Cs", "%W.Cs", "%-Ws"
 // print them.
 TEST(Display, AsciiAsPrintf)
