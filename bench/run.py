@@ -490,6 +490,10 @@ def jobs(bindir, w, baseline=None, nomath=None):
                              "prints the lines in file order, not request order")], 41, 5))
         j.append(Job("pickrow: range 1-1000", Variant("ours", [prog["pickrow"], "1-1000"], lines),
                      [Variant("sed", [sed, "-n", "1,1000p;1000q"], lines)], 41, 5))
+        tail = shutil.which("tail") or "tail"
+        j.append(Job("pickrow: open range 2- of 2M lines", Variant("ours", [prog["pickrow"], "2-"], lines),
+                     [Variant("tail", [tail, "-n", "+2"], lines, "streams; holds nothing"),
+                      Variant("sed", [sed, "1d"], lines)], 11, 2, check="bytes"))
 
     # gridify.
     if built["gridify"]:

@@ -214,7 +214,8 @@ void print_plots()
     putchar('\n');
     for (int k = 0; k < Ncond; k++) {
         const float *f = Fivenum[k];
-        printf("%-9.9s |%s|\n", Condname[k],
+        print_name(Condname[k], 9, 9, NAME_LEFT);
+        printf(" |%s|\n",
                fiveplot_line(f[0], f[1], f[2], f[3], f[4], Plotwidth, Totalmin, Totalmax));
     }
     printf("%-9.9s  ", "");
@@ -269,8 +270,11 @@ void average_ranks(const float *ranks, double *ranksum, int print)
     if (!print)
         return;
     printf("\n%s:\n", "Average Ranks");
-    for (int k = 0; k < Ncond; k++)
-        printf("\t\t%-12s %4d %10.2f\n", Condname[k], Count[k], ranksum[k] / Count[k]);
+    for (int k = 0; k < Ncond; k++) {
+        printf("\t\t");
+        print_name(Condname[k], 12, NAME_WHOLE, NAME_LEFT);
+        printf(" %4d %10.2f\n", Count[k], ranksum[k] / Count[k]);
+    }
 }
 
 // 1 - sum(t^3 - t) / (n^3 - n) over runs of t equal values; 0 when every

@@ -16,8 +16,9 @@ namespace {
 double Five[5];  // minimum, 25%, median, 75%, maximum of the latest row
 
 const double *print_row(const char *name, int n, int na) {
-    std::printf("%-9.9s %4d %4d %8.2f %8.2f %8.2f %8.2f %8.2f\n", name, n, na, Five[0], Five[1],
-                Five[2], Five[3], Five[4]);
+    print_name(name, 9, 9, NAME_LEFT);
+    std::printf(" %4d %4d %8.2f %8.2f %8.2f %8.2f %8.2f\n", n, na, Five[0], Five[1], Five[2],
+                Five[3], Five[4]);
     return Five;
 }
 

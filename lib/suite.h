@@ -252,10 +252,36 @@ inline bool is_blank(char c)
 // buffer then holds its first bufsize-1 characters).
 char *getword(char *buf, int bufsize, Input *in, int *toolong);
 
+// ---- display: names in the columns of a terminal ---------------------------
+
+// The columns a terminal gives UTF-8 text: two for a wide or fullwidth East
+// Asian character (and the emoji drawn that wide), none for a combining mark
+// or an invisible joiner, one for every other character and for every byte
+// that is not part of a well-formed UTF-8 sequence.
+size_t display_width(const char *text);
+// The length in bytes of the longest start of text that fits in `columns`
+// columns, never ending inside a UTF-8 sequence, with the marks that follow
+// its last character; its columns in *used.
+size_t display_cut(const char *text, size_t columns, size_t *used);
+enum NameAlign { NAME_LEFT, NAME_RIGHT };
+const int NAME_WHOLE = -1;   // a cut that keeps the whole name
+// Prints name on standard output cut to at most `cut` columns (NAME_WHOLE:
+// never cut) and padded with blanks to `columns` columns, after the name
+// (NAME_LEFT) or before it (NAME_RIGHT): what "%-9.9s" and "%8.8s" do for
+// names in ASCII, done by columns for any name.
+void print_name(const char *name, int columns, int cut, NameAlign align);
+
 // ---- specol, readlines: line-number ranges and the line store ---------------
 
 int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue);
 const char *specerr(int code);
+// The high end of an open range: every line to the last.
+const int SPEC_TO_END = INT_MAX;
+// One range word as the two ends of its run, without its lines: 7 gives 7
+// and 7, 9-3 gives 9 and 3, and N- (as cut reads it) gives N and
+// SPEC_TO_END. Returns 0, or specol's negative code for the same word (text
+// before the range is an error); spec is cut in place.
+int specrun(char *spec, int maxvalue, int *low, int *high);
 // Lines are stored whole, whatever their length, each in a heap block of its
 // own length plus one; `lengths`, when given, receives each line's length so
 // that lines holding NUL bytes survive. `wanted`, when given, has maxlines

@@ -533,8 +533,11 @@ void friedman()
     double n = Ncases, k = Ncond;
     if (Doranks) {
         printf("\n%s:\n", "Average Ranks");
-        for (int i = 0; i < Ncond; i++)
-            printf("\t\t%-12s %10.1f %10.2f\n", Condname[i], ranksum[i], ranksum[i] / n);
+        for (int i = 0; i < Ncond; i++) {
+            printf("\t\t");
+            print_name(Condname[i], 12, NAME_WHOLE, NAME_LEFT);
+            printf(" %10.1f %10.2f\n", ranksum[i], ranksum[i] / n);
+        }
     }
     double s = 0.0;
     for (int i = 0; i < Ncond; i++)
@@ -569,8 +572,10 @@ void print_critical_r(int n)
 void print_name_line()
 {
     printf("%-8.8s ", "");
-    for (int i = 0; i < Ncond; i++)
-        printf("%8.8s ", Condname[i]);
+    for (int i = 0; i < Ncond; i++) {
+        print_name(Condname[i], 8, 8, NAME_RIGHT);
+        putchar(' ');
+    }
     putchar('\n');
 }
 
@@ -602,7 +607,8 @@ void print_rho_tails(const double (*rho)[MAXCOND])
     printf("\n\tOne-tail probabilities of rho (%s):\n", how);
     print_name_line();
     for (int i = 0; i < Ncond; i++) {
-        printf("%8.8s ", Condname[i]);
+        print_name(Condname[i], 8, 8, NAME_RIGHT);
+        putchar(' ');
         for (int j = 0; j < Ncond; j++) {
             if (j == i)
                 printf("%8.8s ", "");
@@ -645,7 +651,8 @@ void spearman()
                 rank_correlation(Data[i], Data[j], Ncases, squares[i], squares[j]);
     print_name_line();
     for (int i = 0; i < Ncond; i++) {
-        printf("%8.8s ", Condname[i]);
+        print_name(Condname[i], 8, 8, NAME_RIGHT);
+        putchar(' ');
         for (int j = 0; j < Ncond; j++) {
             if (j == i)
                 printf("%8.8s ", "");
