@@ -478,6 +478,16 @@ void ordstat_pooled(const float *const *values, int k, int n, double five[5]);
 // Prints ordstat_summary's row, without the header, for n values whose five
 // numbers are given; returns them in the static array, as ordstat_summary.
 const double *ordstat_row(const double five[5], int n, const char *name, int na);
+// Most decimals a table may ask for.
+constexpr int ORDSTAT_MAXDECIMALS = 9;
+// From now on the header and rows are held, not printed, until
+// ordstat_flush prints them with this many decimals (0 ... 9), each column
+// as wide as its widest entry and never narrower than by default. The rows'
+// names must live until then.
+void ordstat_decimals(int decimals);
+// Prints the held table and goes back to printing each row as it comes;
+// does nothing when nothing is held.
+void ordstat_flush();
 
 
 // ---- cor: correlation -------------------------------------------------------
