@@ -345,9 +345,8 @@ void exact_mann_whitney()
     long long sum1 = 0;
     for (int i = 0; i < n1; i++)
         sum1 += twice[i];
-    double lower = ranksum_tail(twice, Ndata, n1, sum1, 0);
-    double upper = ranksum_tail(twice, Ndata, n1, sum1, 1);
-    if (lower < 0.0 || upper < 0.0)
+    double lower, upper;
+    if (ranksum_tails(twice, Ndata, n1, sum1, &lower, &upper) != 0)
         return;
     // Twice condition 1's U (its doubled rank sum less n1(n1 + 1)) against
     // n1 n2: the sign says which U is the smaller.

@@ -21,8 +21,9 @@
 // Cost: n values times k + 1 rows of span + 1 sums, with span the largest
 // doubled sum (at most 2nk): with the smaller sample as the k chosen
 // (the other is its complement) and n at most RANKSUM_MAXN = 100, at most
-// about 4e7 additions and 3 MB, some 20 ms; n = 40, the largest the
-// printed tables cover, takes well under a millisecond.
+// about 4e7 additions and 3 MB, some 15 ms; n = 40, the largest the
+// printed tables cover, takes under a millisecond. Both tails come from
+// one count.
 #include "suite.h"
 
 #include <new>
@@ -104,35 +105,48 @@ int ranksum_counts(const int *twice, int n, int k, double *count)
     return 0;
 }
 
-double ranksum_tail(const int *twice, int n, int k, long long sum, int upper)
+int ranksum_tails(const int *twice, int n, int k, long long sum, double *lower, double *upper)
 {
+    *lower = *upper = -1.0;
     if (!fits(twice, n, k))
-        return -1.0;
+        return -1;
     // Count over the smaller of the sample and its complement: their sums
     // add up to the total, so one tail of the first is the other of the
     // second.
     long long total = doubled_total(twice, n);
-    if (2 * k > n) {
+    bool complement = 2 * k > n;
+    if (complement) {
         k = n - k;
         sum = total - sum;
-        upper = !upper;
     }
     long span = ranksum_span(twice, n, k);
     std::vector<double> count;
     try {
         count.assign(span + 1, 0.0);
     } catch (const std::bad_alloc &) {
-        return -1.0;
+        return -1;
     }
     if (ranksum_counts(twice, n, k, count.data()) != 0)
-        return -1.0;
-    double all = 0.0, tail = 0.0;
+        return -1;
+    double all = 0.0, below = 0.0, above = 0.0;
     for (long s = 0; s <= span; s++) {
         all += count[s];
-        if (upper ? s >= sum : s <= sum)
-            tail += count[s];
+        if (s <= sum)
+            below += count[s];
+        if (s >= sum)
+            above += count[s];
     }
-    return tail / all;
+    *lower = (complement ? above : below) / all;
+    *upper = (complement ? below : above) / all;
+    return 0;
+}
+
+double ranksum_tail(const int *twice, int n, int k, long long sum, int upper)
+{
+    double below, above;
+    if (ranksum_tails(twice, n, k, sum, &below, &above) != 0)
+        return -1.0;
+    return upper ? above : below;
 }
 
 }  // namespace suite

@@ -431,6 +431,9 @@ int ranksum_counts(const int *twice, int n, int k, double *count);
 // For k values drawn at random from the n: P(doubled rank sum <= sum), or
 // P(>= sum) when upper is non-zero; -1.0 where ranksum_counts fails.
 double ranksum_tail(const int *twice, int n, int k, long long sum, int upper);
+// Both tails from one count: P(<= sum) into *lower, P(>= sum) into *upper.
+// Returns 0, or -1 (both -1.0) where ranksum_counts fails.
+int ranksum_tails(const int *twice, int n, int k, long long sum, double *lower, double *upper);
 
 // Most values the exact Kruskal-Wallis distribution of three groups takes.
 constexpr int KRUSKAL_MAXN3 = 18;
