@@ -177,6 +177,14 @@ double kruskal_count(const int *twice, int n, const int *sizes, int k,
     }
     if (sum != n || !ranks_fit(twice, n, k == 2 ? RANKSUM_MAXN : KRUSKAL_MAXN3))
         return -1.0;
+    // No rank sum can lie beyond the sum of all the doubled ranks; one that
+    // does is no observation, and its square could overflow.
+    long long all = 0;
+    for (int i = 0; i < n; i++)
+        all += twice[i];
+    for (int i = 0; i < k; i++)
+        if (observed[i] < 0 || observed[i] > all)
+            return -1.0;
     long long stat = kruskal_statistic(observed, sizes, k);
     return k == 2 ? two_groups(twice, n, sizes, stat, total)
                   : three_groups(twice, n, sizes, stat, total);

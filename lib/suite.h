@@ -444,7 +444,8 @@ long long kruskal_statistic(const long long *twice_sums, const int *sizes, int k
 // sizes (summing to n), the number whose kruskal_statistic is at least
 // that of the observed doubled rank sums, and in *total the number of all
 // of them; -1.0 (and *total 0) beyond the limits (n at most RANKSUM_MAXN
-// for two groups, KRUSKAL_MAXN3 for three) or when no table can be had.
+// for two groups, KRUSKAL_MAXN3 for three; an observed sum between 0 and
+// the sum of all doubled ranks) or when no table can be had.
 double kruskal_count(const int *twice, int n, const int *sizes, int k,
                      const long long *observed, double *total);
 // That number divided by the total: P(H >= observed H); -1.0 where

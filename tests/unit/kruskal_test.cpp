@@ -74,15 +74,18 @@ struct LimitCase {
     const char *what;
     std::vector<int> sizes;
     int n;
+    long long first_sum;   // the first group's observed doubled rank sum
 };
 
 const LimitCase limit_cases[] = {
-    {"three groups, one value too many", {6, 6, 7}, KRUSKAL_MAXN3 + 1},
-    {"two groups, one value too many", {50, 51}, RANKSUM_MAXN + 1},
-    {"four groups", {1, 1, 1, 1}, 4},
-    {"one group", {4}, 4},
-    {"an empty group", {0, 3, 3}, 6},
-    {"sizes short of the values", {2, 2}, 5},
+    {"three groups, one value too many", {6, 6, 7}, KRUSKAL_MAXN3 + 1, 0},
+    {"two groups, one value too many", {50, 51}, RANKSUM_MAXN + 1, 0},
+    {"four groups", {1, 1, 1, 1}, 4, 0},
+    {"one group", {4}, 4, 0},
+    {"an empty group", {0, 3, 3}, 6, 0},
+    {"sizes short of the values", {2, 2}, 5, 0},
+    {"an observed sum beyond all the ranks", {2, 2}, 4, 21},   // all: 2 + 4 + 6 + 8
+    {"a negative observed sum", {2, 2}, 4, -1},
 };
 
 TEST(KruskalCount, RefusesWhatItCannotCount)
@@ -92,6 +95,7 @@ TEST(KruskalCount, RefusesWhatItCannotCount)
         for (int i = 1; i <= c.n; i++)
             twice.push_back(2 * i);
         std::vector<long long> sums(c.sizes.size(), 0);
+        sums[0] = c.first_sum;
         double total = -1;
         int k = static_cast<int>(c.sizes.size());
         EXPECT_EQ(kruskal_count(twice.data(), c.n, c.sizes.data(), k, sums.data(), &total), -1.0)
