@@ -319,7 +319,7 @@ void statline(const char *label, double value)
     printf("\t%-35s %12.6f\n", label, value);
 }
 
-// Twice the one tail of a symmetric approximation, at most 1.
+// Twice the smaller tail, at most 1: the two-tailed convention.
 double two_tailed(double p)
 {
     return p < 0.5 ? 2 * p : 1.0;
@@ -354,10 +354,8 @@ void exact_mann_whitney()
                      static_cast<long long>(n1) * Count[1];
     double one = lean < 0 ? lower : lean > 0 ? upper : (lower > upper ? lower : upper);
     prob_line("Exact one tailed p(U)", one, Expform);
-    if (Twotail) {
-        double smaller = lower < upper ? lower : upper;
-        prob_line("Exact two tailed p(U)", smaller < 0.5 ? 2 * smaller : 1.0, Expform);
-    }
+    if (Twotail)
+        prob_line("Exact two tailed p(U)", two_tailed(lower < upper ? lower : upper), Expform);
 }
 
 void mann_whitney(const float *sorted, const double *ranksum)
