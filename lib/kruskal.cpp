@@ -27,9 +27,9 @@
 //
 // Cost (three groups): n values times (n_a + 1)(n_b + 1) slices of
 // (2 n n_a + 1)(2 n n_b + 1) sums at the worst. At KRUSKAL_MAXN3 = 18,
-// groups of 6, 6 and 6, that is about 1e8 additions and 14 MB, some 60 ms;
-// groups of at most 5 and 15 values in all, the largest the printed tables
-// cover, take about 10 ms.
+// groups of 6, 6 and 6, that is about 1e8 additions and 14 MB, some 20 ms
+// (bench/RESULTS.md); groups of at most 5 and 15 values in all, the largest
+// the printed tables cover, take about 5 ms.
 #include "suite.h"
 
 #include <algorithm>

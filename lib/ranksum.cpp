@@ -21,7 +21,7 @@
 // Cost: n values times k + 1 rows of span + 1 sums, with span the largest
 // doubled sum (at most 2nk): with the smaller sample as the k chosen
 // (the other is its complement) and n at most RANKSUM_MAXN = 100, at most
-// about 4e7 additions and 3 MB, some 15 ms; n = 40, the largest the
+// about 4e7 additions and 3 MB, some 10 ms; n = 40, the largest the
 // printed tables cover, takes under a millisecond. Both tails come from
 // one count.
 #include "suite.h"
