@@ -61,11 +61,9 @@ FNR == NR {
 !inout { next }
 /^SKIP / { skip[++nskip] = test ": " substr($0, 6); plain[test]++; next }
 /^EXPECTED SKIP / { expect[++nexpect] = test ": " substr($0, 15); expected[test]++; next }
-/^\[  SKIPPED \] [^ ]+$/ && !((test, $4) in gskip) {
-    gskip[test, $4] = 1
-    skip[++nskip] = test ": " $4 " (GoogleTest skipped it)"
-    next
-}
+# GoogleTest names a skipped test twice: with its time as it goes, bare in
+# the list at the end.
+/^\[  SKIPPED \] [^ ]+$/ { skip[++nskip] = test ": " $4 " (GoogleTest skipped it)"; next }
 /^[0-9]+ passed, [0-9]+ failed/ { cases += $1 + $3; next }
 /^\[==========\] [0-9]+ tests? from .* ran\./ { unittests += $2; next }
 /^[0-9]+ examples run, / { examples += $1; next }
@@ -85,8 +83,10 @@ END {
                    total - nnotrun, total, unittests, cases, examples)
     if (nskip == 0 && nexpect == 0)
         line = line ", nothing skipped"
-    else
-        line = line sprintf(", %d skipped", nskip) (nexpect ? sprintf(" and %d expected skips", nexpect) : "")
+    if (nskip)
+        line = line sprintf(", %d skipped", nskip)
+    if (nexpect)
+        line = line sprintf(", %d expected skip%s", nexpect, nexpect > 1 ? "s" : "")
     print "TALLY " line
     for (i = 1; i <= nexpect; i++) print "EXPECTED " expect[i]
     for (i = 1; i <= nskip; i++) print "SKIP " skip[i]
