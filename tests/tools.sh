@@ -21,7 +21,9 @@ logdir=${1:?usage: tools.sh [--no-install] LOGDIR}
 # would add X11 and PostScript devices that no check uses.
 packages=""
 tools=""
+them=it
 need() {
+    [ -n "$packages" ] && them=them
     packages="$packages $1"
     tools="$tools, $2"
 }
@@ -44,7 +46,7 @@ if [ "$install" -eq 0 ] || [ "$debian" -eq 0 ] || [ "$(id -u)" -ne 0 ]; then
     else
         how="as root: apt-get install $packages"
     fi
-    echo "not installed: $tools; the tests that use them are skipped ($how)"
+    echo "not installed: $tools; the tests that use $them are skipped ($how)"
     exit 0
 fi
 
@@ -67,6 +69,6 @@ done
 # shellcheck disable=SC2086 # one word per package
 if ! apt-get -q -y -o DPkg::Lock::Timeout=600 install --no-install-recommends $packages \
         >>"$log" 2>&1; then
-    echo "could not install $packages (apt-get's output: $log); the tests that use them are skipped"
+    echo "could not install $packages (apt-get's output: $log); the tests that use $them are skipped"
 fi
 exit 0
