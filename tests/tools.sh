@@ -40,7 +40,7 @@ debian=0
 [ -f /etc/debian_version ] && command -v apt-get >/dev/null 2>&1 && debian=1
 if [ "$install" -eq 0 ] || [ "$debian" -eq 0 ] || [ "$(id -u)" -ne 0 ]; then
     if [ "$debian" -eq 0 ]; then
-        how="install them with the system's package manager"
+        how="install $them with the system's package manager"
     elif [ "$install" -eq 0 ]; then
         how="apt-get install $packages, or make test without NO_INSTALL=1 as root"
     else
