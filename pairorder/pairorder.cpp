@@ -26,6 +26,8 @@ int Yates = 1;
 int Expform = 0;     // p-values in exponent form
 int Header = 0;      // the first line names the conditions
 int Separator = 0;   // the character between fields; 0: runs of blanks
+int Decimals = 2;    // of the summary table
+int Decimalsgiven = 0;   // -d aligns the table's columns as well
 int Exact = 0;       // exact probabilities where a table would be needed
 int TwoTailed = 0;   // a two-tailed line after each one-tailed one
 
@@ -50,7 +52,10 @@ LimitRow Limits[] = {
     {MAXLINE, "maximum number of characters in input lines"},
 };
 const OptionRow Options[] = {
+    {'2', "", "print two-tailed p-values as well", FLAG_OPTION, &TwoTailed},
     {'c', "maxcases", "maximum number of input cases", INT_OPTION, &Maxcases, {1, MAXCASES}},
+    {'d', "decimals", "decimals in the summary table", INT_OPTION, &Decimals, {0, 9}, 1,
+     &Decimalsgiven},
     {'e', "", "print p-values in exponent form", FLAG_OPTION, &Expform},
     {'H', "", "first input line holds condition names", FLAG_OPTION, &Header},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
@@ -58,7 +63,6 @@ const OptionRow Options[] = {
     {'t', "char", "field separator (none: blanks)", CHAR_OPTION, &Separator},
     {'x', "", "print exact probabilities", FLAG_OPTION, &Exact},
     {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates, {}, 0},
-    {'2', "", "print two-tailed probabilities", FLAG_OPTION, &TwoTailed},
 };
 const OperandRow Operands[] = {
     {"[names]", "condition names", "Cond-1 Cond-2 ..."},
@@ -69,7 +73,7 @@ const ProgramInfo Info = {
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-ry] [-c maxcases] [names]";
-const char *const HelpUsage = "[-2eHrxy] [-c maxcases] [-t char] [names]";
+const char *const HelpUsage = "[-2eHrxy] [-c maxcases] [-d decimals] [-t char] [names]";
 const char *const HelpNotes =
     "Tests, and the tail of each p-value:\n"
     "  sign test      2 conditions; one-tailed, in the direction the data lean\n"
@@ -85,6 +89,7 @@ const char *const HelpNotes =
     "       p-values (exact below 10 cases; pairorder(1) says what beyond)\n"
     "  -2   a two-tailed line after each one-tailed sign test and Wilcoxon\n"
     "       line: twice the smaller tail, at most 1\n"
+    "-d N prints the summary table with N decimals (0 to 9), columns aligned.\n"
     "A CSV file with a header line: pairorder -H -t , < file.csv\n";
 
 int getoptions(int argc, char **argv)
@@ -404,6 +409,8 @@ void summarize()
 {
     if (Nmissing != 0)
         printf("Cases with missing data: %lld ignored\n", Nmissing);
+    if (Decimalsgiven)
+        ordstat_decimals(Decimals);
     ordstat_header();
     try {
         size_t n = static_cast<size_t>(Ncases);
@@ -448,6 +455,7 @@ void summarize()
     }
     if (Ncond > 1)
         ordstat_row(total, Ncond * Ncases, "Total", na_count(na_total));
+    ordstat_flush();
 }
 
 const char *const StatLine = "\t%-35s %12.6f\n";
