@@ -155,9 +155,16 @@ static bool all_digits(const char *s, const char *end)
 static int column_item(const char *s, const char *end, char *const *names, int nnames,
                        int ncolumns, int *low, int *high)
 {
+    if (s == end)
+        return FIELDS_BAD_LIST;
     const char *dash = static_cast<const char *>(memchr(s, '-', static_cast<size_t>(end - s)));
-    bool numeric = dash ? all_digits(s, dash) && all_digits(dash + 1, end) && end - s > 1
-                        : all_digits(s, end) && end > s;
+    bool numeric = true;   // digits and minus signs only: meant as numbers
+    for (const char *p = s; p < end; p++)
+        if (*p != '-' && (*p < '0' || *p > '9'))
+            numeric = false;
+    // A lone minus sign, or a second one, makes no range.
+    if (numeric && dash && (end - s == 1 || !all_digits(dash + 1, end)))
+        return FIELDS_BAD_LIST;
     if (!numeric) {
         if (names == nullptr)
             return FIELDS_NEEDS_HEADER;
