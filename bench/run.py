@@ -330,6 +330,9 @@ def sample_title(words, n):
     return "tailcalc: -s 1 r %s %d, against an earlier build" % (" ".join(words), n)
 
 
+LONG_JOB = "grouporder -g: 1,000,000 long-format CSV lines in 5 groups"
+
+
 def jobs(bindir, w, baseline=None, nomath=None):
     """The jobs whose program is built; the skipped ones as notes.
     baseline: (bindir, commit) of an earlier build, or None.
@@ -455,6 +458,18 @@ def jobs(bindir, w, baseline=None, nomath=None):
             j.append(Job("grouporder: 1000 values in %d groups" % groups,
                          Variant("ours", [prog["grouporder"]], stdin), peers, 11, 2))
 
+    # grouporder on long-format CSV: a value and a group column.
+    if built["grouporder"]:
+        stdin = w["group-long"]
+        peers = []
+        if have_datamash:
+            peers.append(Variant("datamash", ["datamash", "-t,", "-H", "-s", "-g", "2", "median", "1"], stdin,
+                                 "the groups' medians only"))
+        if r:
+            peers.append(rscript("grouporder_long.R", stdin, "read.csv and kruskal.test only"))
+        j.append(Job(LONG_JOB, Variant("ours", [prog["grouporder"], "-c", "1000000", "-H", "-t", ",", "-g", "2"],
+                                       stdin), peers, 11, 2))
+
     # pickrow.
     if built["pickrow"]:
         lines = w["lines2m"]
@@ -554,6 +569,12 @@ def targets(results):
         if job in results:
             o, f = get(job, "ours"), get(job, "floor (static no-op)")
             add("grouporder 1000 values, %d groups / floor" % groups, "%.2f" % (o[0] / f[0]), "at most 2", o[0] <= 2 * f[0])
+    job = LONG_JOB
+    for peer, goal in (("datamash", 2), ("R", 8)):
+        if get(job, peer):
+            o, q = get(job, "ours"), get(job, peer)
+            add("grouporder -g 1,000,000 lines: %s / ours, CPU" % peer, "%.1f" % (q[1] / o[1]),
+                "at least %d" % goal, q[1] >= goal * o[1])
     job = "pickrow: line 32767 of 2M lines"
     if job in results:
         o, f = get(job, "ours"), get(job, "floor (static no-op)")
