@@ -271,12 +271,23 @@ void allocate_data()
     fatal_bel("%s: Too many cases; at most %d allowed.\n", Argv0, Maxcases);
 }
 
-void store_case(char **words)
+// The hint for a word that is not a number: from the word, or from any
+// field of its line (a CSV line split at blanks may put its commas in
+// another word than the one refused).
+const char *line_hint(const char *word, char *const *fields, int nfields)
+{
+    const char *hint = separator_hint(word, Separator);
+    for (int i = 0; i < nfields && hint[0] == '\0'; i++)
+        hint = separator_hint(fields[i], Separator);
+    return hint;
+}
+
+void store_case(char **words, char *const *fields, int nfields)
 {
     for (int i = 0; i < Ncond; i++) {
         if (number(words[i]) == NOT_NUMBER)
             fatal_bel("%s: '%s' (input value) is not a number.\n%s", Argv0, words[i],
-                      separator_hint(words[i], Separator));
+                      line_hint(words[i], fields, nfields));
         // A value single precision cannot hold would be stored as infinite
         // and poison every test after it.
         if (!single_value(number_value(words[i]), &Data[i][Ncases]))
@@ -361,7 +372,7 @@ void read_data()
             too_many_cases();
         if (nfields != Nfields)
             ragged(row.lineno, nfields);
-        store_case(words);
+        store_case(words, fields, nfields);
     }
     if (Ncases < 2)
         fatal_bel("%s: Not enough (or no) input data.\n", Argv0);
