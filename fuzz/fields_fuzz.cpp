@@ -108,10 +108,10 @@ void rows(const std::string &text, int separator, size_t blocksize)
     std::vector<char> block(blocksize);
     suite::Input in;
     suite::input_open(&in, fd, block.data(), blocksize);
-    suite::Row row;
+    suite::FieldLine row;
     size_t at = 0;
     long long lineno = 0;
-    while (suite::row_read(&row, &in, separator) == 1) {
+    while (suite::fields_read(&row, &in, separator) == 1) {
         size_t nl = text.find('\n', at);
         std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
         at = nl == std::string::npos ? text.size() : nl + 1;
@@ -130,7 +130,7 @@ void rows(const std::string &text, int separator, size_t blocksize)
     }
     if (at != text.size() || in.error)
         abort();
-    suite::row_free(&row);
+    suite::fields_free(&row);
     close(fd);
 }
 

@@ -232,7 +232,7 @@ void read_words()
 
 // ---- columns: one per condition, or a value and a group column ----------------
 
-Row HeaderRow;
+FieldLine HeaderRow;
 char **Headername;      // the header's names, kept in HeaderRow
 int Nheader = -1;       // -1 without a header
 int Column[MAXCOND];    // the columns read as conditions
@@ -244,9 +244,9 @@ char *Grouplabel[MAXCOND];        // the groups' labels, in order of appearance
 long long Ungrouped;              // records whose group is empty or NA
 
 // A line of fields; 0 at end of input.
-int read_row(Row *row)
+int read_row(FieldLine *row)
 {
-    int got = row_read(row, &Stdin, Separator);
+    int got = fields_read(row, &Stdin, Separator);
     if (got < 0)
         fatal_bel("%s: No storage space left for input line %lld.\n", Argv0, row->lineno + 1);
     if (got == 0) {
@@ -370,7 +370,7 @@ int group_of(const char *label)
     return last = Ncond++;
 }
 
-void read_record(const Row *row)
+void read_record(const FieldLine *row)
 {
     int need = Groupcol > Valuecolumn ? Groupcol : Valuecolumn;
     if (row->count <= need)
@@ -398,7 +398,7 @@ void lay_out()
 
 void read_columns()
 {
-    static Row row;
+    static FieldLine row;
     if (Header) {
         do {
             if (!read_row(&HeaderRow))

@@ -67,7 +67,7 @@ int fields_split(char *line, int separator, char **fields, unsigned char *quoted
 
 // ---- rows: lines of any length, cut into fields ------------------------------
 
-static bool make_field_room(Row *row, size_t need)
+static bool make_field_room(FieldLine *row, size_t need)
 {
     if (need <= row->fieldroom)
         return true;
@@ -86,7 +86,7 @@ static bool make_field_room(Row *row, size_t need)
     return true;
 }
 
-int row_read(Row *row, Input *in, int separator)
+int fields_read(FieldLine *row, Input *in, int separator)
 {
     ptrdiff_t len = input_line(in, &row->line, &row->room);
     if (len == -1)
@@ -116,12 +116,12 @@ int row_read(Row *row, Input *in, int separator)
     return 1;
 }
 
-void row_free(Row *row)
+void fields_free(FieldLine *row)
 {
     free(row->line);
     free(row->field);
     free(row->quoted);
-    *row = Row();
+    *row = FieldLine();
 }
 
 // ---- column lists: -f 2,3  -f 2-4  -f 5-  -f weight ------------------------

@@ -250,7 +250,7 @@ int fields_split(char *line, int separator, char **fields, unsigned char *quoted
 
 // One line of input of any length and its fields, in heap blocks that the
 // row keeps and grows from line to line. Zero-initialise it to start.
-struct Row {
+struct FieldLine {
     char *line = nullptr;
     size_t room = 0;
     size_t length = 0;            // bytes in the line, NUL bytes included
@@ -265,8 +265,8 @@ struct Row {
 // it is 0, into blank-separated words with parselin (quoted[i] marks a
 // quoted word). Returns 1 for a line, 0 at the end of the input or after a
 // failed read (input_check tells), -1 when storage ran out.
-int row_read(Row *row, Input *in, int separator);
-void row_free(Row *row);
+int fields_read(FieldLine *row, Input *in, int separator);
+void fields_free(FieldLine *row);
 
 // Errors of fields_select; fields_error gives their texts.
 enum {

@@ -38,7 +38,7 @@ const char *Condname[MAXCOND];
 int Nnames = 0;                     // names given on the command line
 // The header's names live in its own line, kept for the whole run: with -t
 // in a row of their own, else in Headerline.
-Row HeaderRow;
+FieldLine HeaderRow;
 char Headerline[MAXLINE + 1];
 char *Headerwords[MAXLINE];
 char **Headername;
@@ -136,9 +136,9 @@ int read_line(char *buf, long long lineno)
 
 // A line of fields cut at the Separator, of any length. Returns 0 at end of
 // input; the row then holds no fields.
-int read_row(Row *row)
+int read_row(FieldLine *row)
 {
-    int got = row_read(row, &Stdin, Separator);
+    int got = fields_read(row, &Stdin, Separator);
     if (got < 0)
         fatal_bel("%s: No storage space left for input line %lld.\n", Argv0, row->lineno + 1);
     if (got == 0) {
@@ -154,7 +154,7 @@ int read_row(Row *row)
 // The next line and its words: with -t from the row, else from buf split at
 // blanks (a line of MAXLINE characters holds fewer than MAXLINE words).
 // Returns 0 at end of input.
-int next_line(Row *row, char *buf, char **words, char ***fields, int *nfields,
+int next_line(FieldLine *row, char *buf, char **words, char ***fields, int *nfields,
               unsigned char **quoted)
 {
     if (Separator) {
@@ -210,7 +210,7 @@ void choose_columns(char *const *names, const unsigned char *quoted, int nfields
 
 // The header: the first line that holds a word. Its names stay in their
 // own buffer for the whole run.
-void read_header(Row *row)
+void read_header(FieldLine *row)
 {
     char **fields;
     unsigned char *quoted;
@@ -327,7 +327,7 @@ void read_data()
 {
     static char line[MAXLINE + 1];
     static char *linewords[MAXLINE];
-    static Row row;
+    static FieldLine row;
     static char missing[] = "NA";
     char *chosen[MAXCOND];
     if (Header)

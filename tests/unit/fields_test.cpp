@@ -84,16 +84,16 @@ std::vector<std::vector<std::string>> read_rows(const std::string &text, int sep
     char block[7];
     Input in;
     input_open(&in, fd[0], block, sizeof block);
-    Row row;
+    FieldLine row;
     std::vector<std::vector<std::string>> rows;
-    while (row_read(&row, &in, separator) == 1) {
+    while (fields_read(&row, &in, separator) == 1) {
         std::vector<std::string> fields;
         for (int i = 0; i < row.count; i++)
             fields.push_back(row.field[i]);
         rows.push_back(fields);
         linenos->push_back(row.lineno);
     }
-    row_free(&row);
+    fields_free(&row);
     close(fd[0]);
     return rows;
 }
