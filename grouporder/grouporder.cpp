@@ -18,8 +18,8 @@ namespace {
 const int MAXCOND = 20;     // conditions, and condition names
 const int MAXDATA = 1000;   // stored values over all conditions, unless -c
 const int MAXWORD = 50;     // characters of one input word with its NUL
-// The largest -c: ten million values read, ranked and tested in about two
-// seconds, in some 200 MB.
+// The largest -c: ten million values are read, ranked and tested in about
+// three seconds, in some 250 MB.
 const int MAXMAXDATA = 10000000;
 
 // Settings, fixed by the options before any input is read.
@@ -37,6 +37,11 @@ int Separator = 0;
 int Header = 0;
 const char *Fieldlist = nullptr;
 const char *Groupcolumn = nullptr;
+
+bool reading_columns()
+{
+    return Separator || Header || Fieldlist || Groupcolumn;
+}
 
 // The data: conditions are contiguous runs of Data, in input order. The
 // arrays of values hold Maxdata each, allocated once the options are read.
@@ -145,8 +150,6 @@ const char *shown(const char *word, const char *end)
     *t = '\0';
     return text;
 }
-
-bool reading_columns();
 
 // The default capacity in static storage, as it always was: the heap is
 // kept for the sorts and tests. A higher -c asks the heap, once; its pages
@@ -427,20 +430,18 @@ void read_columns()
     }
     if (!Groupcolumn)
         Ncond = Ndata > 0 ? Ncolumns : 0;
+    // A condition must hold a value: every step after this one assumes it.
     for (int k = 0; k < Ncond; k++) {
-        if (Count[k] == 0)
-            fatal_bel("%s: %s %d holds no value.\n", Argv0, Groupcolumn ? "Group" : "Column",
-                      Groupcolumn ? k + 1 : Column[k] + 1);
+        if (Count[k] > 0)
+            continue;
+        if (Groupcolumn)
+            fatal_bel("%s: Group '%s' holds no value.\n", Argv0, Grouplabel[k]);
+        fatal_bel("%s: Column %d holds no value.\n", Argv0, Column[k] + 1);
     }
     lay_out();
     if (Ungrouped > 0)
         fprintf(stderr, "%s: %lld values without a group (an empty or NA label) left out.\n",
                 Argv0, Ungrouped);
-}
-
-bool reading_columns()
-{
-    return Separator || Header || Fieldlist || Groupcolumn;
 }
 
 // Names: the command line's first, then the header's or the group labels.
