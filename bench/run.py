@@ -330,6 +330,9 @@ def sample_title(words, n):
     return "tailcalc: -s 1 r %s %d, against an earlier build" % (" ".join(words), n)
 
 
+LONG_JOB = "grouporder -g: 1,000,000 long-format CSV lines in 5 groups"
+
+
 def exact_title(name, sizes):
     test = "Mann-Whitney" if name.startswith("mw") else "Kruskal-Wallis"
     return "grouporder -x: exact %s, groups of %s" % (test, ", ".join(map(str, sizes)))
@@ -477,6 +480,18 @@ def jobs(bindir, w, baseline=None, nomath=None):
             j.append(Job("grouporder: 1000 values in %d groups" % groups,
                          Variant("ours", [prog["grouporder"]], stdin), peers, 11, 2))
 
+    # grouporder on long-format CSV: a value and a group column.
+    if built["grouporder"]:
+        stdin = w["group-long"]
+        peers = []
+        if have_datamash:
+            peers.append(Variant("datamash", ["datamash", "-t,", "-H", "-s", "-g", "2", "median", "1"], stdin,
+                                 "the groups' medians only"))
+        if r:
+            peers.append(rscript("grouporder_long.R", stdin, "read.csv and kruskal.test only"))
+        j.append(Job(LONG_JOB, Variant("ours", [prog["grouporder"], "-c", "1000000", "-H", "-t", ",", "-g", "2"],
+                                       stdin), peers, 11, 2))
+
     # grouporder -x: the exact counts at the largest designs they take, and
     # at the largest the advice lines name; the same run without -x beside.
     if built["grouporder"]:
@@ -588,6 +603,12 @@ def targets(results):
         if job in results:
             o, f = get(job, "ours"), get(job, "floor (static no-op)")
             add("grouporder 1000 values, %d groups / floor" % groups, "%.2f" % (o[0] / f[0]), "at most 2", o[0] <= 2 * f[0])
+    job = LONG_JOB
+    for peer, goal in (("datamash", 2), ("R", 8)):
+        if get(job, peer):
+            o, q = get(job, "ours"), get(job, peer)
+            add("grouporder -g 1,000,000 lines: %s / ours, CPU" % peer, "%.1f" % (q[1] / o[1]),
+                "at least %d" % goal, q[1] >= goal * o[1])
     for name, sizes in workloads.EXACT_DESIGNS:
         job = exact_title(name, sizes)
         if job in results:

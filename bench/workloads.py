@@ -224,6 +224,16 @@ def _groups(f, total, groups, seed):
             f.write("-1\n")
 
 
+def _long_groups(f, total, groups, seed):
+    """A CSV file in long format: a header, then a value and its group's
+    label on each line, the groups in random order."""
+    rng = Rng(seed)
+    f.write("value,group\n")
+    for _ in range(total):
+        g = rng.below(groups)
+        f.write("%d.%d,g%d\n" % (divmod(rng.between(100, 700) + 15 * g, 10) + (g + 1,)))
+
+
 # ---- grouporder -x: the designs of the exact counts ----------------------------
 
 # (name, group sizes): the largest design each exact count takes, and the
@@ -269,6 +279,7 @@ def make_all():
         w["exact-" + name] = p
     w["group-5"] = _write_once("group1000x5.txt", lambda f: _groups(f, 1000, 5, 51))
     w["group-2"] = _write_once("group1000x2.txt", lambda f: _groups(f, 1000, 2, 52))
+    w["group-long"] = _write_once("group-long1m.csv", lambda f: _long_groups(f, 1_000_000, 5, 53))
     for i, (name, sizes) in enumerate(EXACT_DESIGNS):
         w["exact-" + name] = _write_once("exact-%s.txt" % name,
                                          lambda f, sizes=sizes, i=i: _exact_design(f, sizes, 60 + i))

@@ -54,6 +54,10 @@ show "tr -s ' ' '\\n' < $EX/pairorder.dat | gridify 3 | pairorder -s Quiet Music
 show "pairorder -H -t , < $EX/paired.csv"
 show "grouporder -p -r placebo low high < $EX/grouporder.dat"
 show "pickrow 1 2 < $EX/grouporder.dat | grouporder -x -2 placebo low"
+show "cat $EX/scores-wide.csv"
+show "grouporder -H -t , < $EX/scores-wide.csv"
+show "head -n 4 $EX/plants.csv"
+show "grouporder -H -t , -g group < $EX/plants.csv"
 show "pickrow -n 3 1 5-4 < $EX/words.txt"
 show "gridify 4 < $EX/words.txt"
 exit 0

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "suite.h"
 
@@ -15,8 +16,11 @@ using namespace suite;
 namespace {
 
 const int MAXCOND = 20;     // conditions, and condition names
-const int MAXDATA = 1000;   // stored values over all conditions
+const int MAXDATA = 1000;   // stored values over all conditions, unless -c
 const int MAXWORD = 50;     // characters of one input word with its NUL
+// The largest -c: ten million values are read, ranked and tested in about
+// three seconds, in some 250 MB.
+const int MAXMAXDATA = 10000000;
 
 // Settings, fixed by the options before any input is read.
 int Doplot = 0;
@@ -29,9 +33,23 @@ int Exact = 0;     // exact probabilities where a table would be needed
 int Twotail = 0;   // a two-tailed line after each one-tailed one
 int Decimals = 2;  // of the summary table
 int Decimalsgiven = 0;   // -d aligns the table's columns as well
+int Maxdata = MAXDATA;
+// Reading columns instead of a word stream: the field separator (0: blanks),
+// a header line, the columns to read, and the column naming each value's
+// group (long format).
+int Separator = 0;
+int Header = 0;
+const char *Fieldlist = nullptr;
+const char *Groupcolumn = nullptr;
 
-// The data: conditions are contiguous runs of Data, in input order.
-float Data[MAXDATA];
+bool reading_columns()
+{
+    return Separator || Header || Fieldlist || Groupcolumn;
+}
+
+// The data: conditions are contiguous runs of Data, in input order. The
+// arrays of values hold Maxdata each, allocated once the options are read.
+float *Data;
 int Ndata;
 int Ncond;
 int Condstart[MAXCOND];
@@ -48,23 +66,32 @@ float Fivenum[MAXCOND][5];
 float Totalmin, Totalmedian, Totalmax;
 
 // Joint ranking of every value, in the order of Data, and the values sorted.
-float Ranks[MAXDATA];
-float Sorted[MAXDATA];
+float *Ranks;
+float *Sorted;
+// Read from columns, the values come in any order of conditions: each is
+// kept in reading order in Ranks, with its condition here, until it is laid
+// out in Data.
+unsigned char *Group;
 double Ranksum[MAXCOND];
 
-const LimitRow Limits[] = {
+LimitRow Limits[] = {
     {MAXCOND, "maximum number of conditions"},
     {MAXDATA, "maximum number of input data points"},
     {MAXWORD, "maximum number of characters in input words"},
 };
 const OptionRow Options[] = {
     {'2', "", "print two-tailed p-values as well", FLAG_OPTION, &Twotail},
+    {'c', "maxdata", "maximum number of input data points", INT_OPTION, &Maxdata, {1, MAXMAXDATA}},
     {'d', "decimals", "decimals in the summary table", INT_OPTION, &Decimals, {0, 9}, 1,
      &Decimalsgiven},
     {'e', "", "print p-values in exponent form", FLAG_OPTION, &Expform},
+    {'f', "list", "columns to read (2,3  2-4  weight)", TEXT_OPTION, &Fieldlist},
+    {'g', "column", "column of each value's group", TEXT_OPTION, &Groupcolumn},
+    {'H', "", "first input line holds column names", FLAG_OPTION, &Header},
     {'p', "", "print fivenum plots", FLAG_OPTION, &Doplot},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
     {'s', "splitter", "condition separator value", REAL_OPTION, &Splitter},
+    {'t', "char", "field separator (none: word stream)", CHAR_OPTION, &Separator},
     // Asking for a width asks for the plots, whatever the value.
     {'w', "width", "plot width", INT_OPTION, &Plotwidth, {10, 100}, 1, &Doplot},
     {'x', "", "exact p-values for small samples", FLAG_OPTION, &Exact},
@@ -80,7 +107,8 @@ const ProgramInfo Info = {
 };
 const char *const Usage = "[-pry] [-w plotwidth] [-s splitter] [names]";
 const char *const HelpUsage =
-    "[-2eprxy] [-d decimals] [-w plotwidth] [-s splitter] [names]";
+    "[-2eHprxy] [-c maxdata] [-d decimals] [-w plotwidth] [-s splitter] [-t char] [-f list] "
+    "[-g column] [names]";
 const char *const HelpNotes =
     "Tests, and the tail of each p-value:\n"
     "  median test      Fisher exact (2 conditions, at most 100 values off the\n"
@@ -94,13 +122,17 @@ const char *const HelpNotes =
     "conditions up to 100 values or three up to 18.\n"
     "With -2 each one-tailed p-value is followed by its two-tailed one: twice\n"
     "the smaller tail, at most 1. Chi-square p-values are upper tails already.\n"
-    "-d N prints the summary table with N decimals (0 to 9), columns aligned.\n";
+    "-d N prints the summary table with N decimals (0 to 9), columns aligned.\n"
+    "Columns instead of a stream cut at the splitter, from a CSV file:\n"
+    "  one column per group (ragged):   grouporder -H -t , < wide.csv\n"
+    "  a value and a group column:      grouporder -H -t , -g group < long.csv\n";
 
 int getoptions(int argc, char **argv)
 {
     if (scan_options(Info, argc, argv))
         usage_exit(Usage);
     long_options(Info, HelpUsage, argv, HelpNotes);
+    Limits[1].value = Maxdata;
     printinfo(Info);
     return optind;
 }
@@ -134,9 +166,42 @@ const char *shown(const char *word, const char *end)
     return text;
 }
 
+// The default capacity in static storage, as it always was: the heap is
+// kept for the sorts and tests. A higher -c asks the heap, once; its pages
+// are untouched until values arrive, so a high limit costs nothing unused.
+float DataStore[MAXDATA], RanksStore[MAXDATA], SortedStore[MAXDATA];
+unsigned char GroupStore[MAXDATA];
+
+void allocate_data()
+{
+    Data = DataStore;
+    Ranks = RanksStore;
+    Sorted = SortedStore;
+    Group = GroupStore;
+    if (Maxdata <= MAXDATA)
+        return;
+    size_t n = static_cast<size_t>(Maxdata);
+    Data = new (std::nothrow) float[n];
+    Ranks = new (std::nothrow) float[n];
+    Sorted = new (std::nothrow) float[n];
+    Group = reading_columns() ? new (std::nothrow) unsigned char[n] : GroupStore;
+    if (!Data || !Ranks || !Sorted || !Group)
+        fatal_bel("%s: No storage space left for data.\n", Argv0);
+}
+
+[[noreturn]] void too_many_values()
+{
+    // The hint only where the limit can still be raised.
+    if (Maxdata < MAXMAXDATA)
+        fatal_bel("%s: Too many data points; at most %d allowed.\n"
+                  "\t-c raises the limit, up to %d data points.\n",
+                  Argv0, Maxdata, MAXMAXDATA);
+    fatal_bel("%s: Too many data points; at most %d allowed.\n", Argv0, Maxdata);
+}
+
 // Reads the word stream: "NA" is counted as missing, the splitter ends a
 // non-empty condition, any other number is stored in the current condition.
-void read_data()
+void read_words()
 {
     char word[MAXWORD];
     int toolong = 0;
@@ -146,8 +211,8 @@ void read_data()
     while ((end = getword(word, MAXWORD, &Stdin, &toolong)) != nullptr) {
         // A cut number would be a different number: refuse it whole.
         if (toolong)
-            fatal_bel("%s: Input word longer than %d characters: %.20s...\n", Argv0,
-                      MAXWORD - 1, word);
+            fatal_bel("%s: Input word longer than %d characters: %.20s...\n%s", Argv0,
+                      MAXWORD - 1, word, separator_hint(word, 0));
         // A NUL byte inside a word would hide the rest of it from the tests.
         bool whole = end - word == static_cast<std::ptrdiff_t>(strlen(word));
         if (whole && strcmp(word, "NA") == 0) {
@@ -157,7 +222,8 @@ void read_data()
         if (!whole)
             fatal_bel("%s: '%s' (input data) is not a number.\n", Argv0, shown(word, end));
         if (!number(word))
-            fatal_bel("%s: '%s' (input data) is not a number.\n", Argv0, word);
+            fatal_bel("%s: '%s' (input data) is not a number.\n%s", Argv0, word,
+                      separator_hint(word, 0));
         double value = number_value(word);
         if (value == Splitter) {
             if (cur < MAXCOND && Count[cur] > 0) {
@@ -167,8 +233,8 @@ void read_data()
             }
             continue;
         }
-        if (Ndata >= MAXDATA)
-            fatal_bel("%s: Too many data points; at most %d allowed.\n", Argv0, MAXDATA);
+        if (Ndata >= Maxdata)
+            too_many_values();
         if (cur >= MAXCOND)
             fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
         // Single precision holds the data; a value it cannot hold would
@@ -180,10 +246,235 @@ void read_data()
     }
     input_check(&Stdin);
     Ncond = (cur < MAXCOND && Count[cur] > 0) ? cur + 1 : cur;
+}
+
+// ---- columns: one per condition, or a value and a group column ----------------
+
+FieldLine HeaderRow;
+char **Headername;      // the header's names, kept in HeaderRow
+int Nheader = -1;       // -1 without a header
+int Column[MAXCOND];    // the columns read as conditions
+int Ncolumns;
+int Valuecolumn, Groupcol = -1;   // long format (-g)
+int Nfields = -1;                 // fields of the first line, header or data
+long long Firstline;              // and its number
+char *Grouplabel[MAXCOND];        // the groups' labels, in order of appearance
+long long Ungrouped;              // records whose group is empty or NA
+
+// A line of fields; 0 at end of input.
+int read_row(FieldLine *row)
+{
+    int got = fields_read(row, &Stdin, Separator);
+    if (got < 0)
+        fatal_bel("%s: No storage space left for input line %lld.\n", Argv0, row->lineno + 1);
+    if (got == 0) {
+        input_check(&Stdin);
+        return 0;
+    }
+    if (row->hasnul)
+        fatal_bel("%s: Input line %lld holds a NUL character.\n", Argv0, row->lineno);
+    return 1;
+}
+
+[[noreturn]] void ragged(long long lineno, int nfields)
+{
+    fatal_bel("%s: Ragged input file.\n\tline %lld has %d fields, line %lld has %d.\n", Argv0,
+              lineno, nfields, Firstline, Nfields);
+}
+
+// One column of a list that must name exactly one.
+int one_column(const char *option, const char *list, char *const *names, int nfields)
+{
+    int columns[2];
+    const char *bad;
+    int badlen;
+    int n = fields_select(list, names, names ? nfields : 0, nfields, columns, 1, &bad, &badlen);
+    if (n < 0)
+        fatal_bel("%s: %s: '%.*s' %s.\n", Argv0, option, badlen, bad, fields_error(n));
+    if (n != 1)
+        fatal_bel("%s: %s: '%s' names more than one column.\n", Argv0, option, list);
+    return columns[0];
+}
+
+// R's row names: a column whose name is an empty string in quotes.
+bool row_names(char *const *names, const unsigned char *quoted, int i)
+{
+    return names != nullptr && names[i][0] == '\0' && quoted[i];
+}
+
+// Fixes the columns to read from the first line, header or data.
+void choose_columns(char *const *names, const unsigned char *quoted, int nfields,
+                    long long lineno)
+{
+    Nfields = nfields;
+    Firstline = lineno;
+    if (Groupcolumn) {
+        Groupcol = one_column("-g", Groupcolumn, names, nfields);
+        if (Fieldlist) {
+            Valuecolumn = one_column("-f", Fieldlist, names, nfields);
+            return;
+        }
+        // The value column is the one column left.
+        int others = 0;
+        for (int i = 0; i < nfields; i++) {
+            if (i != Groupcol && !row_names(names, quoted, i)) {
+                Valuecolumn = i;
+                others++;
+            }
+        }
+        if (others != 1)
+            fatal_bel("%s: -g: %d columns besides the group's; -f names the one of the "
+                      "values.\n", Argv0, others);
+        return;
+    }
+    if (Fieldlist) {
+        const char *bad;
+        int badlen;
+        int n = fields_select(Fieldlist, names, names ? nfields : 0, nfields, Column, MAXCOND,
+                              &bad, &badlen);
+        if (n > MAXCOND)
+            fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
+        if (n < 0)
+            fatal_bel("%s: -f: '%.*s' %s.\n", Argv0, badlen, bad, fields_error(n));
+        Ncolumns = n;
+        return;
+    }
+    Ncolumns = 0;
+    for (int i = 0; i < nfields; i++) {
+        if (row_names(names, quoted, i))
+            continue;
+        if (Ncolumns == MAXCOND)
+            fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
+        Column[Ncolumns++] = i;
+    }
+}
+
+// A cell of condition k: a value, "NA" (missing), or empty, which is no
+// value in a column of its own and a missing one beside a group label.
+void store_cell(int k, const char *cell, bool empty_missing)
+{
+    if (cell[0] == '\0' || strcmp(cell, "NA") == 0) {
+        if (cell[0] != '\0' || empty_missing)
+            NAcount[k]++;
+        return;
+    }
+    if (!number(cell))
+        fatal_bel("%s: '%s' (input data) is not a number.\n%s", Argv0, cell,
+                  separator_hint(cell, Separator));
+    if (Ndata >= Maxdata)
+        too_many_values();
+    if (!single_value(number_value(cell), &Ranks[Ndata]))
+        fatal_bel("%s: '%s' (input data) is beyond single precision.\n", Argv0, cell);
+    Group[Ndata] = static_cast<unsigned char>(k);
+    Ndata++;
+    Count[k]++;
+}
+
+// The condition of a group label, a new one at its first appearance.
+int group_of(const char *label)
+{
+    static int last = -1;
+    if (last >= 0 && strcmp(Grouplabel[last], label) == 0)
+        return last;
     for (int k = 0; k < Ncond; k++) {
+        if (strcmp(Grouplabel[k], label) == 0)
+            return last = k;
+    }
+    if (Ncond == MAXCOND)
+        fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
+    Grouplabel[Ncond] = strdup(label);
+    if (Grouplabel[Ncond] == nullptr)
+        fatal_bel("%s: No storage space left for data.\n", Argv0);
+    return last = Ncond++;
+}
+
+void read_record(const FieldLine *row)
+{
+    int need = Groupcol > Valuecolumn ? Groupcol : Valuecolumn;
+    if (row->count <= need)
+        ragged(row->lineno, row->count);
+    const char *label = row->field[Groupcol];
+    if (label[0] == '\0' || strcmp(label, "NA") == 0) {
+        Ungrouped++;
+        return;
+    }
+    store_cell(group_of(label), row->field[Valuecolumn], true);
+}
+
+// Lays the values out in Data, each condition's together in reading order.
+void lay_out()
+{
+    int next[MAXCOND];
+    int start = 0;
+    for (int k = 0; k < Ncond; k++) {
+        Condstart[k] = next[k] = start;
+        start += Count[k];
+    }
+    for (int i = 0; i < Ndata; i++)
+        Data[next[Group[i]]++] = Ranks[i];
+}
+
+void read_columns()
+{
+    static FieldLine row;
+    if (Header) {
+        do {
+            if (!read_row(&HeaderRow))
+                fatal_bel("%s: No header line: the input is empty.\n", Argv0);
+        } while (HeaderRow.count == 0);
+        row.lineno = HeaderRow.lineno;
+        Headername = HeaderRow.field;
+        Nheader = HeaderRow.count;
+        choose_columns(HeaderRow.field, HeaderRow.quoted, HeaderRow.count, row.lineno);
+    }
+    while (read_row(&row)) {
+        if (row.count == 0)
+            continue;
+        if (Nfields < 0)
+            choose_columns(nullptr, nullptr, row.count, row.lineno);
+        // Ragged columns end early: a short line has empty cells at its end.
+        if (row.count > Nfields)
+            ragged(row.lineno, row.count);
+        if (Groupcolumn) {
+            read_record(&row);
+            continue;
+        }
+        for (int i = 0; i < Ncolumns; i++)
+            if (Column[i] < row.count)
+                store_cell(i, row.field[Column[i]], false);
+    }
+    if (!Groupcolumn)
+        Ncond = Ndata > 0 ? Ncolumns : 0;
+    // A condition must hold a value: every step after this one assumes it.
+    for (int k = 0; k < Ncond; k++) {
+        if (Count[k] > 0)
+            continue;
+        if (Groupcolumn)
+            fatal_bel("%s: Group '%s' holds no value.\n", Argv0, Grouplabel[k]);
+        fatal_bel("%s: Column %d holds no value.\n", Argv0, Column[k] + 1);
+    }
+    lay_out();
+    if (Ungrouped > 0)
+        fprintf(stderr, "%s: %lld values without a group (an empty or NA label) left out.\n",
+                Argv0, Ungrouped);
+}
+
+// Names: the command line's first, then the header's or the group labels.
+void name_data()
+{
+    int unnamed = 0;
+    for (int k = 0; k < Ncond; k++) {
+        if (Condname[k] == nullptr || Condname[k][0] == '\0') {
+            if (Groupcolumn)
+                Condname[k] = Grouplabel[k];
+            else if (Nheader >= 0 && reading_columns())
+                Condname[k] = Headername[Column[k]];
+        }
         if (Condname[k] == nullptr || Condname[k][0] == '\0') {
             snprintf(Defaultname[k], sizeof Defaultname[k], "Cond-%d", k + 1);
             Condname[k] = Defaultname[k];
+            if (k >= Nnames)
+                unnamed++;
         }
     }
     // Names without a condition usually mean the data are not cut where
@@ -193,6 +484,23 @@ void read_data()
                 "%s: more condition names than conditions (names: %d, conditions: %d); "
                 "the extra names are not used.\n",
                 Argv0, Nnames, Ncond);
+    // And conditions without a name, a splitter inside the data.
+    if (Nnames > 0 && unnamed > 0)
+        fprintf(stderr,
+                "%s: fewer condition names than conditions (names: %d, conditions: %d); "
+                "the others have default names.\n",
+                Argv0, Nnames, Ncond);
+}
+
+void read_data()
+{
+    allocate_data();
+    input_skip_bom(&Stdin);
+    if (reading_columns())
+        read_columns();
+    else
+        read_words();
+    name_data();
 }
 
 // One table row per condition, and a "Total" row over all values when there

@@ -90,6 +90,12 @@ void printinfo(const ProgramInfo &info)
                 printf("-%c %-10.10s %-40s %s\n", o.letter, o.valuename, o.desc,
                        char_text(*static_cast<const int *>(o.value)));
                 break;
+            case TEXT_OPTION: {
+                const char *text = *static_cast<const char *const *>(o.value);
+                printf("-%c %-10.10s %-40s %s\n", o.letter, o.valuename, o.desc,
+                       text ? text : "none");
+                break;
+            }
             }
         }
         for (int i = 0; i < info.noperands; i++)
@@ -160,11 +166,19 @@ static int apply_option(const OptionRow &o, const char *word)
     case REAL_OPTION:
         return setreal(Argv0, o.letter, word, static_cast<double *>(o.value)) != 0;
     case CHAR_OPTION:
+        // A tab is hard to type into a shell's quotes: its names will do.
+        if (strcmp(word, "\\t") == 0 || strcmp(word, "tab") == 0) {
+            *static_cast<int *>(o.value) = '\t';
+            return 0;
+        }
         if (word[0] == '\0' || word[1] != '\0') {
             fprintf(stderr, "%s: -%c option requires a single character\n", Argv0, o.letter);
             return 1;
         }
         *static_cast<int *>(o.value) = static_cast<unsigned char>(word[0]);
+        return 0;
+    case TEXT_OPTION:
+        *static_cast<const char **>(o.value) = word;
         return 0;
     }
     return 0;

@@ -170,6 +170,40 @@ int input_skip_line(Input *in)
     }
 }
 
+int input_skip_bom(Input *in)
+{
+    static const char mark[3] = {'\xEF', '\xBB', '\xBF'};
+    if (in->size < sizeof mark || !input_fill(in))
+        return 0;
+    for (;;) {
+        size_t avail = static_cast<size_t>(in->end - in->next);
+        size_t n = avail < sizeof mark ? avail : sizeof mark;
+        if (memcmp(in->next, mark, n) != 0)
+            return 0;
+        if (n == sizeof mark) {
+            in->next += n;
+            return 1;
+        }
+        if (in->done)
+            return 0;
+        // Only the mark's first bytes have come (a pipe may hand them over
+        // one at a time): read on behind them. A terminal's first line
+        // never waits here unless it starts with those bytes.
+        memmove(in->block, in->next, avail);
+        in->next = in->block;
+        in->end = in->block + avail;
+        ssize_t got = read(in->fd, in->end, in->size - avail);
+        if (got > 0) {
+            in->end += got;
+            in->total += static_cast<size_t>(got);
+        } else if (got == 0 || errno != EINTR) {
+            if (got < 0)
+                in->error = errno;
+            in->done = true;
+        }
+    }
+}
+
 void input_check(const Input *in)
 {
     if (in->error)

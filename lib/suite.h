@@ -21,7 +21,7 @@ struct LimitRow {
     const char *desc;
 };
 
-enum OptionKind { FLAG_OPTION, INT_OPTION, REAL_OPTION, CHAR_OPTION };
+enum OptionKind { FLAG_OPTION, INT_OPTION, REAL_OPTION, CHAR_OPTION, TEXT_OPTION };
 
 // The values an integer option accepts, both ends included.
 struct IntRange {
@@ -32,7 +32,9 @@ struct IntRange {
 // One option letter: the -O listing, --help and the option scan all read
 // it. `value` points at the program's own setting (an int for flags and
 // integer options, a double for real ones, an int holding the character, or
-// 0 for none, for character options). The fields after it have defaults, so
+// 0 for none, for character options, where "tab" and "\\t" stand for a
+// tab; a const char * holding the word, null for none, for text options).
+// The fields after it have defaults, so
 // a row names only what differs: the range of an integer option; for a
 // flag, the value it stores (0 for one that turns a setting off, which
 // --help then shows as on unless the letter is given); and a flag that the
@@ -224,9 +226,68 @@ ptrdiff_t input_line(Input *in, char **line, size_t *room);
 // block, keeping nothing. Returns 1 when there was a line, 0 at the end of
 // the input or after a failed read.
 int input_skip_line(Input *in);
+// Steps past a UTF-8 byte-order mark (EF BB BF) at the very start of the
+// input, which spreadsheets write and nobody sees. Returns 1 when there was
+// one. Call it before anything else reads `in`; a block smaller than the
+// mark never skips it.
+int input_skip_bom(Input *in);
 // Ends the program with "NAME: cannot read standard input: REASON" and
 // status 1 if a read of `in` failed; returns otherwise.
 void input_check(const Input *in);
+
+// ---- fields: lines cut into fields, columns chosen by number or name -------
+
+// Cuts LINE in place at every SEPARATOR into at most maxfields fields and
+// returns their number, or maxfields + 1 when more follow. The blanks
+// around a field are trimmed (a blank separator still cuts). A field that
+// begins with a double quote runs to the closing quote, separators and all,
+// with "" inside read as one "; quoted[i] says it was so written (an empty
+// field in quotes is R's name for its row names' column). A quote that
+// never closes runs to the end of the line; one inside a field is an
+// ordinary character. An empty field is an empty string. A line of blanks
+// has no field.
+int fields_split(char *line, int separator, char **fields, unsigned char *quoted, int maxfields);
+
+// One line of input of any length and its fields, in heap blocks that the
+// row keeps and grows from line to line. Zero-initialise it to start.
+struct FieldLine {
+    char *line = nullptr;
+    size_t room = 0;
+    size_t length = 0;            // bytes in the line, NUL bytes included
+    bool hasnul = false;          // a NUL byte would hide a field's rest
+    char **field = nullptr;       // into `line`
+    unsigned char *quoted = nullptr;
+    size_t fieldroom = 0;
+    int count = 0;                // fields in the line
+    long long lineno = 0;         // of the line just read, from 1
+};
+// Reads the next line and cuts it at SEPARATOR with fields_split, or, when
+// it is 0, into blank-separated words with parselin (quoted[i] marks a
+// quoted word). Returns 1 for a line, 0 at the end of the input or after a
+// failed read (input_check tells), -1 when storage ran out.
+int fields_read(FieldLine *row, Input *in, int separator);
+void fields_free(FieldLine *row);
+
+// Errors of fields_select; fields_error gives their texts.
+enum {
+    FIELDS_BAD_LIST = -1,       // an item that is no number, range or name
+    FIELDS_UNKNOWN_NAME = -2,   // a name that is not in the header
+    FIELDS_BEYOND = -3,         // a number beyond the last column
+    FIELDS_NEEDS_HEADER = -4,   // a name, but no header to find it in
+};
+// Reads a list such as "2,3", "2-4", "5-", "-3" or "weight,height" (as
+// `cut -f` reads one, with names looked up in names[0 .. nnames-1], or null
+// when there is no header) against a line of ncolumns columns, and stores
+// the chosen columns, numbered from 0, in the order given, repeats kept.
+// Returns their number, maxcolumns + 1 when there are more, or an error;
+// *bad and *badlen then mark the item at fault.
+int fields_select(const char *list, char *const *names, int nnames, int ncolumns,
+                  int *columns, int maxcolumns, const char **bad, int *badlen);
+const char *fields_error(int code);
+// For a word that is not a number: a continuation line (tab, text,
+// newline) suggesting -t and -H when the word holds a comma, semicolon or
+// tab other than SEPARATOR; otherwise the empty string.
+const char *separator_hint(const char *word, int separator);
 
 // ---- getword: read one word ------------------------------------------------
 

@@ -26,6 +26,7 @@ int Yates = 1;
 int Expform = 0;     // p-values in exponent form
 int Header = 0;      // the first line names the conditions
 int Separator = 0;   // the character between fields; 0: runs of blanks
+const char *Fieldlist = nullptr;   // the columns to read (-f), or all
 int Decimals = 2;    // of the summary table
 int Decimalsgiven = 0;   // -d aligns the table's columns as well
 int Exact = 0;       // exact probabilities where a table would be needed
@@ -39,9 +40,19 @@ int Ncases = 0;
 float *Data[MAXCOND];
 const char *Condname[MAXCOND];
 int Nnames = 0;                     // names given on the command line
-char Headerline[MAXLINE + 1];       // the header's names live here
-char *Headername[MAXCOND];
+// The header's names live in its own line, kept for the whole run: with -t
+// in a row of their own, else in Headerline.
+FieldLine HeaderRow;
+char Headerline[MAXLINE + 1];
+char *Headerwords[MAXLINE];
+char **Headername;
 int Nheader = -1;                   // names in the header; -1 before it
+// The columns read, in condition order, once a first line has shown how
+// many there are; Ncolumns is -1 while every word is read in its place.
+int Column[MAXCOND];
+int Ncolumns = -1;
+int Nfields = -1;                   // fields of the first line, header or data
+long long Firstline = 0;            // and its number
 char Defaultname[MAXCOND][18];   // "Cond-" and any int
 long long NAcount[MAXCOND];         // "NA" words seen at each word position
 long long Nmissing = 0;
@@ -57,6 +68,7 @@ const OptionRow Options[] = {
     {'d', "decimals", "decimals in the summary table", INT_OPTION, &Decimals, {0, 9}, 1,
      &Decimalsgiven},
     {'e', "", "print p-values in exponent form", FLAG_OPTION, &Expform},
+    {'f', "list", "columns to read (2,3  2-4  weight)", TEXT_OPTION, &Fieldlist},
     {'H', "", "first input line holds condition names", FLAG_OPTION, &Header},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
     {'s', "", "run comparative significance tests", FLAG_OPTION, &Dotests, {}, 0},
@@ -73,7 +85,7 @@ const ProgramInfo Info = {
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-ry] [-c maxcases] [names]";
-const char *const HelpUsage = "[-2eHrxy] [-c maxcases] [-d decimals] [-t char] [names]";
+const char *const HelpUsage = "[-2eHrxy] [-c maxcases] [-d decimals] [-t char] [-f list] [names]";
 const char *const HelpNotes =
     "Tests, and the tail of each p-value:\n"
     "  sign test      2 conditions; one-tailed, in the direction the data lean\n"
@@ -90,7 +102,8 @@ const char *const HelpNotes =
     "  -2   a two-tailed line after each one-tailed sign test and Wilcoxon\n"
     "       line: twice the smaller tail, at most 1\n"
     "-d N prints the summary table with N decimals (0 to 9), columns aligned.\n"
-    "A CSV file with a header line: pairorder -H -t , < file.csv\n";
+    "A CSV file with a header line: pairorder -H -t , < file.csv\n"
+    "Two of its columns, by name:   pairorder -H -t , -f before,after < file.csv\n";
 
 int getoptions(int argc, char **argv)
 {
@@ -137,60 +150,103 @@ int read_line(char *buf, long long lineno)
     return 1;
 }
 
-// Splits a line at every Separator, in place, into at most maxwords fields
-// with the blanks around each trimmed off; returns their number, or
-// maxwords + 1 when more follow. A line of blanks has no field; an empty
-// field stays an empty word. Quotes are ordinary characters here.
-int split_fields(char *line, char **words, int maxwords)
+// A line of fields cut at the Separator, of any length. Returns 0 at end of
+// input; the row then holds no fields.
+int read_row(FieldLine *row)
 {
-    // Blanks are trimmed field by field: a blank separator must still count.
-    char *p = line;
-    while (is_blank(*p))
-        p++;
-    if (*p == '\0')
+    int got = fields_read(row, &Stdin, Separator);
+    if (got < 0)
+        fatal_bel("%s: No storage space left for input line %lld.\n", Argv0, row->lineno + 1);
+    if (got == 0) {
+        input_check(&Stdin);
+        row->count = 0;
         return 0;
-    p = line;
-    int n = 0;
-    for (;;) {
-        if (n == maxwords)
-            return maxwords + 1;
-        char *end = strchr(p, Separator);
-        char *next = end ? end + 1 : nullptr;
-        if (!end)
-            end = p + strlen(p);
-        while (p < end && is_blank(*p))
-            p++;
-        while (end > p && is_blank(end[-1]))
-            end--;
-        *end = '\0';
-        words[n++] = p;
-        if (!next)
-            return n;
-        p = next;
     }
+    if (row->hasnul)
+        fatal_bel("%s: Input line %lld holds a NUL character.\n", Argv0, row->lineno);
+    return 1;
 }
 
-int split_line(char *line, char **words, int maxwords)
+// The next line and its words: with -t from the row, else from buf split at
+// blanks (a line of MAXLINE characters holds fewer than MAXLINE words).
+// Returns 0 at end of input.
+int next_line(FieldLine *row, char *buf, char **words, char ***fields, int *nfields,
+              unsigned char **quoted)
 {
-    return Separator ? split_fields(line, words, maxwords) : parselin(line, words, maxwords);
+    if (Separator) {
+        if (!read_row(row))
+            return 0;
+        *fields = row->field;
+        *quoted = row->quoted;
+        *nfields = row->count;
+        return 1;
+    }
+    if (!read_line(buf, ++row->lineno))
+        return 0;
+    *fields = words;
+    *quoted = nullptr;
+    *nfields = parselin(buf, words, MAXLINE);
+    return 1;
+}
+
+// Fixes the columns to read from the first line, header or data: those of
+// -f, or, with a header, every column but R's row names (a column whose
+// name is an empty string in quotes). Without either every word is read in
+// its place, as it always was.
+void choose_columns(char *const *names, const unsigned char *quoted, int nfields,
+                    long long lineno)
+{
+    Nfields = nfields;
+    Firstline = lineno;
+    if (Fieldlist) {
+        const char *bad;
+        int badlen;
+        int n = fields_select(Fieldlist, names, names ? nfields : 0, nfields, Column, MAXCOND,
+                              &bad, &badlen);
+        if (n > MAXCOND)
+            fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
+        if (n < 0)
+            fatal_bel("%s: -f: '%.*s' %s.\n", Argv0, badlen, bad, fields_error(n));
+        Ncolumns = n;
+        return;
+    }
+    if (names == nullptr || quoted == nullptr)
+        return;
+    int n = 0;
+    for (int i = 0; i < nfields; i++) {
+        if (names[i][0] == '\0' && quoted[i])
+            continue;
+        if (n == MAXCOND)
+            fatal_bel("%s: Too many condition names; at most %d allowed.\n", Argv0, MAXCOND);
+        Column[n++] = i;
+    }
+    if (n < nfields)
+        Ncolumns = n;
 }
 
 // The header: the first line that holds a word. Its names stay in their
 // own buffer for the whole run.
-void read_header(long long *lineno)
+void read_header(FieldLine *row)
 {
-    for (;; ++*lineno) {
-        if (!read_line(Headerline, *lineno))
+    char **fields;
+    unsigned char *quoted;
+    int n;
+    do {
+        if (!next_line(&HeaderRow, Headerline, Headerwords, &fields, &n, &quoted))
             fatal_bel("%s: No header line: the input is empty.\n", Argv0);
-        int n = split_line(Headerline, Headername, MAXCOND);
-        if (n == 0)
-            continue;
-        if (n > MAXCOND)
-            fatal_bel("%s: Too many condition names; at most %d allowed.\n", Argv0, MAXCOND);
-        Nheader = n;
-        ++*lineno;
-        return;
-    }
+    } while (n == 0);
+    row->lineno = HeaderRow.lineno;
+    Headername = fields;
+    Nheader = n;
+    choose_columns(fields, quoted, n, row->lineno);
+    if (Ncolumns < 0 && n > MAXCOND)
+        fatal_bel("%s: Too many condition names; at most %d allowed.\n", Argv0, MAXCOND);
+}
+
+[[noreturn]] void ragged(long long lineno, int nfields)
+{
+    fatal_bel("%s: Ragged input file.\n\tline %lld has %d fields, line %lld has %d.\n", Argv0,
+              lineno, nfields, Firstline, Nfields);
 }
 
 // Lines with an "NA" word are set aside as missing cases.
@@ -231,11 +287,23 @@ void allocate_data()
     fatal_bel("%s: Too many cases; at most %d allowed.\n", Argv0, Maxcases);
 }
 
-void store_case(char **words)
+// The hint for a word that is not a number: from the word, or from any
+// field of its line (a CSV line split at blanks may put its commas in
+// another word than the one refused).
+const char *line_hint(const char *word, char *const *fields, int nfields)
+{
+    const char *hint = separator_hint(word, Separator);
+    for (int i = 0; i < nfields && hint[0] == '\0'; i++)
+        hint = separator_hint(fields[i], Separator);
+    return hint;
+}
+
+void store_case(char **words, char *const *fields, int nfields)
 {
     for (int i = 0; i < Ncond; i++) {
         if (number(words[i]) == NOT_NUMBER)
-            fatal_bel("%s: '%s' (input value) is not a number.\n", Argv0, words[i]);
+            fatal_bel("%s: '%s' (input value) is not a number.\n%s", Argv0, words[i],
+                      line_hint(words[i], fields, nfields));
         // A value single precision cannot hold would be stored as infinite
         // and poison every test after it.
         if (!single_value(number_value(words[i]), &Data[i][Ncases]))
@@ -244,18 +312,61 @@ void store_case(char **words)
     Ncases++;
 }
 
+void name_conditions()
+{
+    int unnamed = 0;
+    for (int i = 0; i < Ncond; i++) {
+        // A name on the command line comes before the header's.
+        int h = Ncolumns < 0 ? i : Column[i];
+        if ((Condname[i] == nullptr || Condname[i][0] == '\0') && h < Nheader)
+            Condname[i] = Headername[h];
+        if (Condname[i] == nullptr || Condname[i][0] == '\0') {
+            Condname[i] = default_name(i + 1);
+            if (i >= Nnames)
+                unnamed++;
+        }
+    }
+    if (Nnames > Ncond)
+        fprintf(stderr,
+                "%s: more condition names than conditions (names: %d, conditions: %d); "
+                "the extra names are not used.\n",
+                Argv0, Nnames, Ncond);
+    // Names that run out usually mean a column more than the user thinks.
+    if (Nnames > 0 && unnamed > 0)
+        fprintf(stderr,
+                "%s: fewer condition names than conditions (names: %d, conditions: %d); "
+                "the others have default names.\n",
+                Argv0, Nnames, Ncond);
+}
+
 void read_data()
 {
-    char line[MAXLINE + 1];
-    char *words[MAXCOND];
+    static char line[MAXLINE + 1];
+    static char *linewords[MAXLINE];
+    static FieldLine row;
     static char missing[] = "NA";
-    long long lineno = 1;
+    char *chosen[MAXCOND];
     if (Header)
-        read_header(&lineno);
-    for (; read_line(line, lineno); lineno++) {
-        int nwords = split_line(line, words, MAXCOND);
-        if (nwords == 0)
+        read_header(&row);
+    char **fields;
+    unsigned char *quoted;
+    int nfields;
+    while (next_line(&row, line, linewords, &fields, &nfields, &quoted)) {
+        if (nfields == 0)
             continue;
+        if (Fieldlist && Nfields < 0)
+            choose_columns(nullptr, nullptr, nfields, row.lineno);
+        char **words = fields;
+        int nwords = nfields;
+        if (Ncolumns >= 0) {
+            for (int i = 0; i < Ncolumns; i++) {
+                if (Column[i] >= nfields)
+                    ragged(row.lineno, nfields);
+                chosen[i] = fields[Column[i]];
+            }
+            words = chosen;
+            nwords = Ncolumns;
+        }
         // Between separators, nothing is a missing value.
         if (Separator)
             for (int i = 0; i < nwords && i < MAXCOND; i++)
@@ -267,28 +378,21 @@ void read_data()
             if (nwords > MAXCOND)
                 fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
             Ncond = nwords;
+            if (Nfields < 0) {
+                Nfields = nfields;
+                Firstline = row.lineno;
+            }
             allocate_data();
         }
         if (Ncases == Maxcases)
             too_many_cases();
-        if (nwords != Ncond || (Nheader >= 0 && nwords != Nheader))
-            fatal_bel("%s: Ragged input file.\n", Argv0);
-        store_case(words);
+        if (nfields != Nfields)
+            ragged(row.lineno, nfields);
+        store_case(words, fields, nfields);
     }
     if (Ncases < 2)
         fatal_bel("%s: Not enough (or no) input data.\n", Argv0);
-    for (int i = 0; i < Ncond; i++) {
-        // A name on the command line comes before the header's.
-        if ((Condname[i] == nullptr || Condname[i][0] == '\0') && i < Nheader)
-            Condname[i] = Headername[i];
-        if (Condname[i] == nullptr || Condname[i][0] == '\0')
-            Condname[i] = default_name(i + 1);
-    }
-    if (Nnames > Ncond)
-        fprintf(stderr,
-                "%s: more condition names than conditions (names: %d, conditions: %d); "
-                "the extra names are not used.\n",
-                Argv0, Nnames, Ncond);
+    name_conditions();
 }
 
 int na_count(long long count)
@@ -696,6 +800,7 @@ int main(int argc, char **argv)
     int first = getoptions(argc, argv);
     take_names(argc, argv, first);
     terminal_notice();
+    input_skip_bom(&Stdin);
     read_data();
     summarize();
     run_tests();

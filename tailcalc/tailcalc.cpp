@@ -179,6 +179,7 @@ bool read_line(char *buf, bool *toolong, bool *hasnul)
     int lineno = 0, status = 0;
     bool toolong, hasnul;
     terminal_notice();
+    input_skip_bom(&Stdin);
     while (read_line(line, &toolong, &hasnul)) {
         lineno++;
         int failed;

@@ -237,6 +237,27 @@ TEST_F(Printinfo, CharacterOptionRows)
     Separator = 0;
 }
 
+// A text option: "none" when not given, else the word as given.
+const char *Columns = nullptr;
+const OptionRow TextOptions[] = {
+    {'f', "list", "columns to read", TEXT_OPTION, &Columns},
+};
+const ProgramInfo TextInfo = {
+    "demo", "Fields", "Program: demo", nullptr, 0, TextOptions, 1, nullptr, 0,
+};
+
+TEST_F(Printinfo, TextOptionRows)
+{
+    const char *const shown[] = {nullptr, "2-4", "weight,height", ""};
+    for (const char *word : shown) {
+        Columns = word;
+        EXPECT_EQ(listing(0, 0, 1, TextInfo),
+                  std::string("demo: Fields\n-f list       columns to read                          ") +
+                      (word ? word : "none") + "\n");
+    }
+    Columns = nullptr;
+}
+
 TEST_F(Printinfo, NoFlagReturnsSilently)
 {
     testing::internal::CaptureStdout();
@@ -305,6 +326,10 @@ TEST(ScanOptions, RowsDecideEachLetter)
         {"real refused", {"-s", "x"}, 1, defaults, 3, "demo: -s option requires a real value\n"},
         {"character", {"-t", ","}, 0, "p0 r0 y1 w60 s-1 t44", 3, ""},
         {"character above 127", {"-t", "\xe9"}, 0, "p0 r0 y1 w60 s-1 t233", 3, ""},
+        {"a tab by its name", {"-t", "tab"}, 0, "p0 r0 y1 w60 s-1 t9", 3, ""},
+        {"a tab as a backslash and t", {"-t", "\\t"}, 0, "p0 r0 y1 w60 s-1 t9", 3, ""},
+        {"another word is refused", {"-t", "\\n"}, 1, defaults, 3,
+         "demo: -t option requires a single character\n"},
         {"two characters", {"-t", "ab"}, 1, defaults, 3,
          "demo: -t option requires a single character\n"},
         {"no character", {"-t", ""}, 1, defaults, 3,

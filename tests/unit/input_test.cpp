@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -278,3 +279,60 @@ TEST(Input, CheckEndsTheProgramOnlyAfterAFailedRead)
 }
 
 }  // namespace
+
+// A byte-order mark is skipped only when all three of its bytes lead the
+// input, also when a pipe hands them over one at a time; any other start,
+// a part of the mark included, is left for the reader.
+TEST(Input, ByteOrderMarkSkipped)
+{
+    struct Case {
+        std::string text;
+        int skipped;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "12 10\n", 1, "12 10\n"},
+        {"\xEF\xBB\xBF", 1, ""},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "x", 1, "\xEF\xBB\xBF" "x"},
+        {"\xEF\xBBx", 0, "\xEF\xBBx"},
+        {"\xEF\xBB", 0, "\xEF\xBB"},
+        {"\xEF", 0, "\xEF"},
+        {"x\xEF\xBB\xBF", 0, "x\xEF\xBB\xBF"},
+        {"", 0, ""},
+    };
+    for (const Case &c : cases) {
+        for (bool piecewise : {false, true}) {
+            int fd[2];
+            ASSERT_EQ(pipe(fd), 0);
+            // One byte at a time from a child, so that reads see a part of the mark.
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(fd[0]);
+                for (size_t i = 0; i < c.text.size(); i++) {
+                    if (write(fd[1], &c.text[i], piecewise ? 1 : c.text.size() - i) < 0)
+                        _exit(1);
+                    if (!piecewise)
+                        break;
+                    usleep(2000);
+                }
+                _exit(0);
+            }
+            close(fd[1]);
+            char block[4096];
+            Input in;
+            input_open(&in, fd[0], block, sizeof block);
+            EXPECT_EQ(input_skip_bom(&in), c.skipped) << c.text << " piecewise " << piecewise;
+            std::string rest;
+            int b;
+            while ((b = input_peek(&in)) >= 0) {
+                rest += static_cast<char>(b);
+                input_take(&in, 1);
+            }
+            EXPECT_EQ(rest, c.rest) << c.text << " piecewise " << piecewise;
+            close(fd[0]);
+            int status;
+            waitpid(child, &status, 0);
+        }
+    }
+}
