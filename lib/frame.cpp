@@ -235,6 +235,34 @@ void checktable(const char *test, const char *statname, int value)
     putchar('\n');
 }
 
+// Names and conditions that do not pair up usually mean the data are not
+// cut where the user thinks: a column more or less, a splitter inside them.
+void warn_condition_names(int nnames, int ncond, int unnamed)
+{
+    if (nnames > ncond)
+        fprintf(stderr,
+                "%s: more condition names than conditions (names: %d, conditions: %d); "
+                "the extra names are not used.\n",
+                Argv0, nnames, ncond);
+    if (nnames > 0 && unnamed > 0)
+        fprintf(stderr,
+                "%s: fewer condition names than conditions (names: %d, conditions: %d); "
+                "the others have default names.\n",
+                Argv0, nnames, ncond);
+}
+
+int select_columns(const char *list, char *const *names, int nfields, int *column, int max)
+{
+    const char *bad;
+    int badlen;
+    int n = fields_select(list, names, names ? nfields : 0, nfields, column, max, &bad, &badlen);
+    if (n > max)
+        fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, max);
+    if (n < 0)
+        fatal_bel("%s: -f: '%.*s' %s.\n", Argv0, badlen, bad, fields_error(n));
+    return n;
+}
+
 void prob_line(const char *label, double p, int expform)
 {
     if (!expform) {

@@ -104,6 +104,12 @@ int standard_option(int c);
 // The notice written before data is read from a terminal.
 void terminal_notice();
 void checktable(const char *test, const char *statname, int value);
+// The warnings of the rank programs when more names than conditions were
+// given, or fewer (unnamed: conditions past the names that took a default).
+void warn_condition_names(int nnames, int ncond, int unnamed);
+// The columns an -f list names, into column[]; returns their count. An
+// unknown or malformed item, or more than max columns, ends the run.
+int select_columns(const char *list, char *const *names, int nfields, int *column, int max);
 // The p-value lines of the rank tests: "\t%-35s %12.6f\n" with a label, and
 // the chi-square line "\tchisq   %12.6f     df %3d      p %9.6f\n". With
 // expform the p-value is "%.6e" in a field of 13, wide enough for a

@@ -199,15 +199,7 @@ void choose_columns(char *const *names, const unsigned char *quoted, int nfields
     Nfields = nfields;
     Firstline = lineno;
     if (Fieldlist) {
-        const char *bad;
-        int badlen;
-        int n = fields_select(Fieldlist, names, names ? nfields : 0, nfields, Column, MAXCOND,
-                              &bad, &badlen);
-        if (n > MAXCOND)
-            fatal_bel("%s: Too many conditions; at most %d allowed.\n", Argv0, MAXCOND);
-        if (n < 0)
-            fatal_bel("%s: -f: '%.*s' %s.\n", Argv0, badlen, bad, fields_error(n));
-        Ncolumns = n;
+        Ncolumns = select_columns(Fieldlist, names, nfields, Column, MAXCOND);
         return;
     }
     if (names == nullptr || quoted == nullptr)
@@ -326,17 +318,7 @@ void name_conditions()
                 unnamed++;
         }
     }
-    if (Nnames > Ncond)
-        fprintf(stderr,
-                "%s: more condition names than conditions (names: %d, conditions: %d); "
-                "the extra names are not used.\n",
-                Argv0, Nnames, Ncond);
-    // Names that run out usually mean a column more than the user thinks.
-    if (Nnames > 0 && unnamed > 0)
-        fprintf(stderr,
-                "%s: fewer condition names than conditions (names: %d, conditions: %d); "
-                "the others have default names.\n",
-                Argv0, Nnames, Ncond);
+    warn_condition_names(Nnames, Ncond, unnamed);
 }
 
 void read_data()
