@@ -164,6 +164,12 @@ double number_value(const char *word);
 // (it would become infinite), 1 otherwise.
 int single_value(double value, float *out);
 
+// ---- complement: 1 - x from the digits of x -------------------------------
+
+// 1 - x for a word x that `number` accepted and that lies in [0, 1], rounded
+// once from the decimal digits as typed.
+double complement_of(const char *word);
+
 // ---- fixed: numbers with six decimals --------------------------------------
 
 // Room for the text of any double with six decimals, the NUL included.
