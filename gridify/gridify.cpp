@@ -29,6 +29,7 @@ const OperandRow Operands[] = {
 const ProgramInfo Info = {
     "gridify", "Make A Matrix Format File", "Program: gridify  Version: 5.0  Date: 2/27/85",
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
+    "[ncols]",
 };
 const char *const Usage = "[-s] [ncols]";
 
@@ -37,7 +38,7 @@ void getoptions(int argc, char **argv)
 {
     int errors = scan_options(Info, argc, argv);
     if (!errors)
-        long_options(Info, Usage, argv);
+        long_options(Info, argv);
     if (optind < argc) {
         const char *operand = argv[optind];
         if (argc - optind > 1)

@@ -93,7 +93,7 @@ const OptionRow Options[] = {
     {'s', "splitter", "condition separator value", REAL_OPTION, &Splitter},
     {'t', "char", "field separator (none: word stream)", CHAR_OPTION, &Separator},
     // Asking for a width asks for the plots, whatever the value.
-    {'w', "width", "plot width", INT_OPTION, &Plotwidth, {10, 100}, 1, &Doplot},
+    {'w', "width", "plot width", INT_OPTION, &Plotwidth, {10, 100}, 1, &Doplot, "plotwidth"},
     {'x', "", "exact p-values for small samples", FLAG_OPTION, &Exact},
     {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates, {}, 0},
 };
@@ -104,11 +104,10 @@ const ProgramInfo Info = {
     "grouporder", "Rank Order Analysis for Independent Conditions",
     "Program: grouporder  Version: 5.3  Date: 02/04/87",
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
+    // The plot's options before the columns', as the first usage line had them.
+    "[names]", "cdwstfg",
 };
 const char *const Usage = "[-pry] [-w plotwidth] [-s splitter] [names]";
-const char *const HelpUsage =
-    "[-2eHprxy] [-c maxdata] [-d decimals] [-w plotwidth] [-s splitter] [-t char] [-f list] "
-    "[-g column] [names]";
 const char *const HelpNotes =
     "Tests, and the tail of each p-value:\n"
     "  median test      Fisher exact (2 conditions, at most 100 values off the\n"
@@ -131,7 +130,7 @@ int getoptions(int argc, char **argv)
 {
     if (scan_options(Info, argc, argv))
         usage_exit(Usage);
-    long_options(Info, HelpUsage, argv, HelpNotes);
+    long_options(Info, argv, HelpNotes);
     Limits[1].value = Maxdata;
     printinfo(Info);
     return optind;

@@ -106,10 +106,61 @@ void printinfo(const ProgramInfo &info)
         finish(0);
 }
 
+static const OptionRow *row_of(const ProgramInfo &info, int letter)
+{
+    for (int i = 0; i < info.noptions; i++)
+        if (info.options[i].letter == letter)
+            return &info.options[i];
+    return nullptr;
+}
+
+// The word a value option shows in the usage line, or null for an option
+// the line leaves out.
+static const char *usage_word(const OptionRow &o)
+{
+    if (o.usageword)
+        return *o.usageword ? o.usageword : nullptr;
+    return o.valuename;
+}
+
+// The value options come in the program's usage order, then the rest in
+// the rows' order, so that a new row is never left out of the line.
+int help_usage(const ProgramInfo &info, char *buf, size_t size)
+{
+    std::string line, flags;
+    for (int i = 0; i < info.noptions; i++) {
+        const OptionRow &o = info.options[i];
+        if (o.kind == FLAG_OPTION && usage_word(o))
+            flags += static_cast<char>(o.letter);
+    }
+    if (!flags.empty())
+        line += "[-" + flags + "]";
+    std::string values = info.usage_order;
+    for (int i = 0; i < info.noptions; i++) {
+        char letter = static_cast<char>(info.options[i].letter);
+        if (info.options[i].kind != FLAG_OPTION && values.find(letter) == std::string::npos)
+            values += letter;
+    }
+    for (char letter : values) {
+        const OptionRow *o = row_of(info, letter);
+        if (!o || o->kind == FLAG_OPTION || !usage_word(*o))
+            continue;
+        if (!line.empty())
+            line += ' ';
+        line += std::string("[-") + letter + " " + usage_word(*o) + "]";
+    }
+    if (*info.operand_usage) {
+        if (!line.empty())
+            line += ' ';
+        line += info.operand_usage;
+    }
+    return snprintf(buf, size, "%s", line.c_str());
+}
+
 // getopt ends the options at an argument that begins with two minus signs
 // and steps past it, so such a word is the one before the first operand.
 // An option value there cannot be one: no value option accepts the words.
-void long_options(const ProgramInfo &info, const char *usage, char **argv, const char *notes)
+void long_options(const ProgramInfo &info, char **argv, const char *notes)
 {
     if (optind < 2)
         return;
@@ -117,7 +168,9 @@ void long_options(const ProgramInfo &info, const char *usage, char **argv, const
     if (strcmp(word, "--version") == 0) {
         Vflag = 1;
     } else if (strcmp(word, "--help") == 0) {
-        printf("Usage: %s %s\n", info.argv0, usage);
+        std::string usage(static_cast<size_t>(help_usage(info, nullptr, 0)) + 1, '\0');
+        help_usage(info, &usage[0], usage.size());
+        printf("Usage: %s %s\n", info.argv0, usage.c_str());
         for (int i = 0; i < info.noptions; i++) {
             const OptionRow &o = info.options[i];
             printf("  -%c %-10s  %s", o.letter, o.valuename, o.desc);
@@ -141,14 +194,6 @@ void long_options(const ProgramInfo &info, const char *usage, char **argv, const
         printf("See %s(1).\n", info.argv0);
         finish(0);
     }
-}
-
-static const OptionRow *row_of(const ProgramInfo &info, int letter)
-{
-    for (int i = 0; i < info.noptions; i++)
-        if (info.options[i].letter == letter)
-            return &info.options[i];
-    return nullptr;
 }
 
 // Stores one option's value; returns 1, having said why, if it is refused.

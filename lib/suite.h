@@ -38,7 +38,9 @@ struct IntRange {
 // a row names only what differs: the range of an integer option; for a
 // flag, the value it stores (0 for one that turns a setting off, which
 // --help then shows as on unless the letter is given); and a flag that the
-// letter turns on as well, even when the value given with it is refused.
+// letter turns on as well, even when the value given with it is refused;
+// and the value's word in the usage line of --help where it is not
+// `valuename`, "" for an option that line has never shown.
 struct OptionRow {
     int letter;
     const char *valuename;
@@ -48,6 +50,7 @@ struct OptionRow {
     IntRange range = {};
     int set = 1;
     int *also = nullptr;
+    const char *usageword = nullptr;
 };
 
 struct OperandRow {
@@ -66,6 +69,12 @@ struct ProgramInfo {
     int noptions;
     const OperandRow *operands;
     int noperands;
+    // The usage line of --help is built from the rows: the flags in one
+    // bracket, then each value option, then these words for the operands.
+    const char *operand_usage = "";
+    // The value options' letters in the order that line names them, where
+    // it is not the rows' order; letters left out follow in the rows' order.
+    const char *usage_order = "";
 };
 
 // The number of rows of a listing table, so that no count is kept by hand.
@@ -82,14 +91,17 @@ void program_start(const ProgramInfo &info, char **argv);
 // Prints the -V, -L and -O listings asked for, in that fixed order, and
 // exits 0 if any was; otherwise returns.
 void printinfo(const ProgramInfo &info);
+// The usage line of --help after the program's name ("[-eqv] [-s seed]" and
+// the operands' words) into buf, cut to fit its SIZE bytes as snprintf
+// cuts; returns the length of the whole line.
+int help_usage(const ProgramInfo &info, char *buf, size_t size);
 // After the option scan: --version sets Vflag, as -V does; --help prints
-// the usage line (USAGE follows the name), a line per option and operand,
+// the usage line (help_usage), a line per option and operand,
 // NOTES if given (whole lines, each ending in a newline) and a pointer to
 // the manual page on standard output, and exits 0. Each is a whole argument
 // where an option may stand; like any other argument beginning with two
 // minus signs it ends the options.
-void long_options(const ProgramInfo &info, const char *usage, char **argv,
-                  const char *notes = nullptr);
+void long_options(const ProgramInfo &info, char **argv, const char *notes = nullptr);
 // Reads the options of ARGV by the rows of INFO and the letters L, O and V,
 // each in turn: a flag stores its value, a value option its checked value,
 // and each refusal (an unknown letter, a missing or unfit value) is reported

@@ -71,7 +71,7 @@ const OptionRow Options[] = {
     {'f', "list", "columns to read (2,3  2-4  weight)", TEXT_OPTION, &Fieldlist},
     {'H', "", "first input line holds condition names", FLAG_OPTION, &Header},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
-    {'s', "", "run comparative significance tests", FLAG_OPTION, &Dotests, {}, 0},
+    {'s', "", "run comparative significance tests", FLAG_OPTION, &Dotests, {}, 0, nullptr, ""},
     {'t', "char", "field separator (none: blanks)", CHAR_OPTION, &Separator},
     {'x', "", "print exact probabilities", FLAG_OPTION, &Exact},
     {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates, {}, 0},
@@ -83,9 +83,9 @@ const ProgramInfo Info = {
     "pairorder", "Rank Order Analysis for Related Conditions",
     "Program: pairorder  Version: 5.2  Date: 02/04/87",
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
+    "[names]", "cdtf",
 };
 const char *const Usage = "[-ry] [-c maxcases] [names]";
-const char *const HelpUsage = "[-2eHrxy] [-c maxcases] [-d decimals] [-t char] [-f list] [names]";
 const char *const HelpNotes =
     "Tests, and the tail of each p-value:\n"
     "  sign test      2 conditions; one-tailed, in the direction the data lean\n"
@@ -109,7 +109,7 @@ int getoptions(int argc, char **argv)
 {
     if (scan_options(Info, argc, argv))
         usage_exit(Usage);
-    long_options(Info, HelpUsage, argv, HelpNotes);
+    long_options(Info, argv, HelpNotes);
     Limits[1].value = Maxcases;
     printinfo(Info);
     return optind;

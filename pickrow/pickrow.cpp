@@ -44,6 +44,7 @@ const OperandRow Operands[] = {
 const ProgramInfo Info = {
     "pickrow", "Line Extraction", "Program: pickrow  Version: 5.0  Date: 12/01/86",
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
+    "line-numbers",
 };
 const char *const Usage = "[-ns] line-numbers";
 
@@ -51,7 +52,7 @@ int getoptions(int argc, char **argv)
 {
     if (scan_options(Info, argc, argv))
         usage_exit(Usage);
-    long_options(Info, Usage, argv);
+    long_options(Info, argv);
     printinfo(Info);
     return optind;
 }

@@ -41,12 +41,6 @@ const OptionRow Options[] = {
     {'s', "seed", "integer random number generator seed", INT_OPTION, &Seed, {1, MAXSHORT}},
     {'v', "", "verbose output format", FLAG_OPTION, &Verbose},
 };
-const OperandRow Operands[] = {
-    {"[function", "prob, critval, or rand", ""},
-    {"distrib'n", "f, t, u, x, z, or b distribution", ""},
-    {"[params]", "parameters for distribution", ""},
-    {"value]", "stat, prob, or count to match function", ""},
-};
 // --help: the functions, then a line for each distribution from its row
 // (help_lines), then what a probability may be.
 const char *const HelpFunctions =
@@ -57,11 +51,9 @@ const char *const HelpValues =
     "A probability is a decimal (0.05, .05), a ratio of positive integers\n"
     "(1/20) or a number with an exponent (5e-2, 2.5E-8), between 0 and 1.\n"
     "Examples: tailcalc p z -1.96; tailcalc c t 10 0.05; tailcalc -e p x 1 40\n";
-const ProgramInfo Info = {
-    "tailcalc", "Probability Distribution Functions",
-    "Program: tailcalc  Version: 5.4  Date: 8/21/89",
-    Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
-};
+// The operands' rows name the distributions from their table, so the
+// listing is with them below it.
+extern const ProgramInfo Info;
 
 const char *const Functions = "rpcq";
 
@@ -73,9 +65,8 @@ std::string distribution_help();
 int distribution_request(const Distribution &d, const char *func, char **params, int n);
 
 #define REQUEST_USAGE "function distribution [parameters] value"
-const char *const Usage = "[-qv] [-s seed] " REQUEST_USAGE;
 // --help shows every option; the usage line after an error stays as it was.
-const char *const HelpUsage = "[-eqv] [-s seed] " REQUEST_USAGE;
+const char *const Usage = "[-qv] [-s seed] " REQUEST_USAGE;
 
 // The usage line carries no BEL in this program; line mode gives the short
 // form, the request alone, after each failed line.
@@ -94,7 +85,7 @@ int getoptions(int argc, char **argv)
         exit(1);
     }
     std::string help = HelpFunctions + distribution_help() + HelpValues;
-    long_options(Info, HelpUsage, argv, help.c_str());
+    long_options(Info, argv, help.c_str());
     printinfo(Info);
     return optind;
 }
@@ -340,9 +331,9 @@ struct Params {
 
 struct Memo;
 
-// How a verbose line shows the answer: a statistic on a real scale after the
-// degrees of freedom, or the binomial's success ratio and count of successes.
-enum Shape { REAL_STAT, SUCCESS_COUNT };
+// How an answer line prints the statistic: a number on a real scale, or a
+// count of successes.
+enum StatForm { REAL_STAT, COUNT_STAT };
 
 // Everything a request needs to know of one distribution. A request names
 // it by a letter, then gives `nparams` words, of which the first `ndf` are
@@ -362,7 +353,10 @@ struct Distribution {
     double (*critical)(double p, const Params &a);
     // One random statistic; *prob receives the probability its line shows.
     double (*draw)(const Distribution &d, const Params &a, Memo *memo, double *prob);
-    Shape shape;
+    StatForm form;
+    // A verbose line starts with the name and the degrees of freedom, and
+    // then, where this is set, the success ratio as typed.
+    bool head_has_ratio;
     // Answers once the integer parameters have been read into *a.
     int (*request)(const Distribution &d, const char *func, Params *a, char **params);
     // Its line of --help: how a request names it and its parameters, what
@@ -391,7 +385,7 @@ void form_head(const Distribution &d, Params *a)
     int n = snprintf(a->head, size, "%s", d.name);
     for (int i = 0; i < d.ndf; i++)
         n += snprintf(a->head + n, size - n, " %3d", a->df[i]);
-    if (d.shape == SUCCESS_COUNT)
+    if (d.head_has_ratio)
         snprintf(a->head + n, size - n, "\t%d/%d", a->num, a->den);
 }
 
@@ -405,12 +399,12 @@ void print_line(const Distribution &d, Params *a, double stat, double prob)
     if (Verbose) {
         if (a->head[0] == '\0')
             form_head(d, a);
-        if (d.shape == SUCCESS_COUNT)
+        if (d.form == COUNT_STAT)
             printf(Exponent ? "%s\t%3d %13.6e\n" : "%s\t%3d %10.6f\n", a->head,
                    static_cast<int>(stat), prob);
         else
             printf(Exponent ? "%s %12.4f %13.6e\n" : "%s %12.4f %10.6f\n", a->head, stat, prob);
-    } else if (d.shape == SUCCESS_COUNT) {
+    } else if (d.form == COUNT_STAT) {
         printf("%d\n", static_cast<int>(stat));
     } else {
         print_fixed(stat);
@@ -735,24 +729,77 @@ int binomial_request(const Distribution &d, const char *func, Params *a, char **
 // request answers, and the row's range and functions are unused.
 constexpr Distribution Distributions[] = {
     {"u", "uniform", 0, "no parameters", 0, {}, 0.0, 1.0,
-     uniform_tail, uniform_critical, uniform_draw, REAL_STAT, continuous_request,
+     uniform_tail, uniform_critical, uniform_draw, REAL_STAT, false, continuous_request,
      "u", "uniform on [0, 1]", "upper tail P(X > x) = 1 - x", nullptr},
     {"zn", "normal-z", 0, "no parameters", 0, {}, -HUGE_VAL, HUGE_VAL,
-     normal_tail, normal_critical, normal_draw, REAL_STAT, continuous_request,
+     normal_tail, normal_critical, normal_draw, REAL_STAT, false, continuous_request,
      "z (or n)", "standard normal", "lower tail P(Z < z)", nullptr},
     {"b", "binomial", 2, "N and probability ratio", 1, {"number of trials"}, 0.0, 0.0,
-     nullptr, nullptr, nullptr, SUCCESS_COUNT, binomial_request,
+     nullptr, nullptr, nullptr, COUNT_STAT, true, binomial_request,
      "b N r/s", "binomial, N trials", "upper tail P(X >= k)", "with success ratio r/s"},
     {"xc", "chi-square", 1, "degrees of freedom", 1, {"degrees of freedom"}, 0.0, HUGE_VAL,
-     chisq_tail, chisq_critical, inverse_draw, REAL_STAT, continuous_request,
+     chisq_tail, chisq_critical, inverse_draw, REAL_STAT, false, continuous_request,
      "x (or c) df", "chi-square", "upper tail P(X >= x)", nullptr},
     {"t", "t", 1, "degrees of freedom", 1, {"degrees of freedom"}, -HUGE_VAL, HUGE_VAL,
-     t_tails, t_critical, inverse_draw, REAL_STAT, continuous_request,
+     t_tails, t_critical, inverse_draw, REAL_STAT, false, continuous_request,
      "t df", "Student's t", "two tails P(|T| >= |t|)", nullptr},
     {"f", "F", 2, "two degrees of freedom", 2,
      {"degrees of freedom numerator", "degrees of freedom denominator"}, 0.0, HUGE_VAL,
-     f_tail, f_critical, inverse_draw, REAL_STAT, continuous_request,
+     f_tail, f_critical, inverse_draw, REAL_STAT, false, continuous_request,
      "f df1 df2", "F", "upper tail P(X >= F)", nullptr},
+};
+
+// The operand line's list of the letters that select a distribution,
+// "f, t, u, x, z, or b distribution": the first letter of each row, those
+// of real statistics in the alphabet's order, then those of counts.
+struct LetterList {
+    char text[64];
+};
+
+constexpr LetterList list_letters()
+{
+    LetterList list = {};
+    int n = 0, nrows = count_of(Distributions);
+    auto append = [&list, &n](const char *word) {
+        while (*word)
+            list.text[n++] = *word++;
+    };
+    bool listed[count_of(Distributions)] = {};
+    for (int k = 0; k < nrows; k++) {
+        int next = -1;   // the row to list next
+        for (int i = 0; i < nrows; i++) {
+            const Distribution &d = Distributions[i];
+            if (listed[i])
+                continue;
+            const Distribution *best = next < 0 ? nullptr : &Distributions[next];
+            if (!best || (d.form != best->form ? d.form < best->form
+                                               : d.letters[0] < best->letters[0]))
+                next = i;
+        }
+        listed[next] = true;
+        if (k > 0)
+            append(", ");
+        if (k > 0 && k == nrows - 1)
+            append("or ");
+        list.text[n++] = Distributions[next].letters[0];
+    }
+    append(" distribution");
+    return list;
+}
+
+constexpr LetterList DistributionLetters = list_letters();
+
+const OperandRow Operands[] = {
+    {"[function", "prob, critval, or rand", ""},
+    {"distrib'n", DistributionLetters.text, ""},
+    {"[params]", "parameters for distribution", ""},
+    {"value]", "stat, prob, or count to match function", ""},
+};
+const ProgramInfo Info = {
+    "tailcalc", "Probability Distribution Functions",
+    "Program: tailcalc  Version: 5.4  Date: 8/21/89",
+    Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
+    REQUEST_USAGE,
 };
 
 // Each letter's row in Distributions, or -1: indexed when the program is

@@ -3,6 +3,7 @@
 // formats and the exit after them.
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -369,6 +370,69 @@ TEST(ScanOptions, RowsDecideEachLetter)
     Lflag = Oflag = Vflag = 0;
     Argv0 = argv0;
     getopt_reset();
+}
+
+
+// The usage line of --help from the rows: the flags in one bracket in the
+// rows' order, each value option with its word, then the operands' words.
+// The rows below are ScanOptions with the words and order a program may set.
+const OptionRow UsageOptions[] = {
+    {'p', "", "print plots", FLAG_OPTION, &Plots},
+    {'q', "", "a flag the usage line has never shown", FLAG_OPTION, &Ranks, {}, 1, nullptr, ""},
+    {'y', "", "use Yates' correction", FLAG_OPTION, &Yates, {}, 0},
+    {'w', "width", "plot width", INT_OPTION, &Plotwidth, {10, 100}, 1, &Plots, "plotwidth"},
+    {'s', "splitter", "condition separator", REAL_OPTION, &Split},
+    {'t', "char", "field separator", CHAR_OPTION, &Sep},
+};
+const OptionRow ValueOnly[] = {
+    {'t', "char", "field separator", CHAR_OPTION, &Sep},
+};
+
+struct UsageCase {
+    const char *what;
+    const OptionRow *options;
+    int noptions;
+    const char *operands, *order;
+    const char *line;
+};
+
+const UsageCase UsageCases[] = {
+    {"rows' order", UsageOptions, count_of(UsageOptions), "[names]", "",
+     "[-py] [-w plotwidth] [-s splitter] [-t char] [names]"},
+    {"an order given", UsageOptions, count_of(UsageOptions), "[names]", "tsw",
+     "[-py] [-t char] [-s splitter] [-w plotwidth] [names]"},
+    {"letters the order leaves out follow", UsageOptions, count_of(UsageOptions), "[names]", "t",
+     "[-py] [-t char] [-w plotwidth] [-s splitter] [names]"},
+    {"a letter of no row in the order", UsageOptions, count_of(UsageOptions), "", "zs",
+     "[-py] [-s splitter] [-w plotwidth] [-t char]"},
+    {"no flags", ValueOnly, count_of(ValueOnly), "lines", "", "[-t char] lines"},
+    {"no options", nullptr, 0, "[ncols]", "", "[ncols]"},
+    {"nothing at all", nullptr, 0, "", "", ""},
+};
+
+TEST(HelpUsage, BuiltFromTheRows)
+{
+    for (const UsageCase &c : UsageCases) {
+        ProgramInfo info = {"demo", "Usage", "Program: demo", nullptr, 0,
+                            c.options, c.noptions, nullptr, 0, c.operands, c.order};
+        char line[128];
+        int n = help_usage(info, line, sizeof line);
+        EXPECT_STREQ(line, c.line) << c.what;
+        EXPECT_EQ(n, static_cast<int>(strlen(c.line))) << c.what;
+    }
+}
+
+// Like snprintf: a short buffer holds the start of the line, the length
+// returned is the whole line's, and no buffer at all asks for the length.
+TEST(HelpUsage, CutToTheBuffer)
+{
+    ProgramInfo info = {"demo", "Usage", "Program: demo", nullptr, 0,
+                        UsageOptions, count_of(UsageOptions), nullptr, 0, "[names]"};
+    const char *whole = "[-py] [-w plotwidth] [-s splitter] [-t char] [names]";
+    char line[8];
+    EXPECT_EQ(help_usage(info, line, sizeof line), static_cast<int>(strlen(whole)));
+    EXPECT_STREQ(line, "[-py] [");
+    EXPECT_EQ(help_usage(info, nullptr, 0), static_cast<int>(strlen(whole)));
 }
 
 }  // namespace
