@@ -1,5 +1,6 @@
 // gridify: reflows a stream of words into rows of a fixed number of
 // tab-separated columns, the layout in which pairorder reads its cases.
+// A fuzz harness compiles this file too (CONTRIBUTING.md lists it).
 #include "suite.h"
 
 #include <cstdint>

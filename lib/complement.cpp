@@ -1,6 +1,6 @@
-// complement: 1 - x for a number typed in decimal, worked out on its digits
-// so that the answer is rounded once. Subtracting the double nearest x
-// carries the rounding of x into the answer, which near x = 1 is a large
+// Module complement: 1 - x for a number typed in decimal, worked out on its
+// digits so that the answer is rounded once. Subtracting the double nearest
+// x carries the rounding of x into the answer, which near x = 1 is a large
 // part of it (0.999999999999999 would give 9.992007e-16 for 1e-15).
 #include "suite.h"
 

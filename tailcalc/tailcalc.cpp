@@ -1,7 +1,8 @@
 // tailcalc: answers requests about six distributions (uniform, normal z,
 // binomial, chi-square, t and F): the probability of a statistic, the
 // critical value of a probability, and seeded random samples. One request
-// from the command line, or one per line from standard input.
+// from the command line, or one per line from standard input. A unit test
+// and a fuzz harness compile this file too (CONTRIBUTING.md lists them).
 #include <climits>
 #include <cmath>
 #include <cstdlib>
