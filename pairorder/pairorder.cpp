@@ -71,6 +71,7 @@ const OptionRow Options[] = {
     {'f', "list", "columns to read (2,3  2-4  weight)", TEXT_OPTION, &Fieldlist},
     {'H', "", "first input line holds condition names", FLAG_OPTION, &Header},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
+    // No usage line has shown -s; its page does.
     {'s', "", "run comparative significance tests", FLAG_OPTION, &Dotests, {}, 0, nullptr, ""},
     {'t', "char", "field separator (none: blanks)", CHAR_OPTION, &Separator},
     {'x', "", "print exact probabilities", FLAG_OPTION, &Exact},

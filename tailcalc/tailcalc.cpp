@@ -52,8 +52,8 @@ const char *const HelpValues =
     "A probability is a decimal (0.05, .05), a ratio of positive integers\n"
     "(1/20) or a number with an exponent (5e-2, 2.5E-8), between 0 and 1.\n"
     "Examples: tailcalc p z -1.96; tailcalc c t 10 0.05; tailcalc -e p x 1 40\n";
-// The operands' rows name the distributions from their table, so the
-// listing is with them below it.
+// Defined below the table of distributions, whose letters its operand
+// line lists.
 extern const ProgramInfo Info;
 
 const char *const Functions = "rpcq";
@@ -66,7 +66,8 @@ std::string distribution_help();
 int distribution_request(const Distribution &d, const char *func, char **params, int n);
 
 #define REQUEST_USAGE "function distribution [parameters] value"
-// --help shows every option; the usage line after an error stays as it was.
+// The usage line after an error, as it has always read; --help builds a
+// fuller one from the option rows.
 const char *const Usage = "[-qv] [-s seed] " REQUEST_USAGE;
 
 // The usage line carries no BEL in this program; line mode gives the short
