@@ -9,6 +9,8 @@
 
 namespace suite {
 
+long CheckEvaluations = 0;
+
 namespace {
 
 const double F_EPSILON = 0.000001;  // bisection tolerance
@@ -1125,6 +1127,7 @@ bool prob_at_least(Replay *r, double x, double p)
         if (upper < p)
             return false;
     }
+    CheckEvaluations++;
     return f_prob(x, s->df1, s->df2) >= p;
 }
 
@@ -1144,6 +1147,7 @@ bool prob_at_most(Replay *r, double x, double p)
         if (lower > p)
             return false;
     }
+    CheckEvaluations++;
     return f_prob(x, s->df1, s->df2) <= p;
 }
 

@@ -63,6 +63,9 @@ const int REPLAY_POINTS = 64;
 // run literally.
 const int REPLAY_DFMAX = 32767;
 extern long ReplayEvaluations;  // tail evaluations of every replay so far
+// f_prob evaluations that checking a search's answer took, where neither
+// the replay's points nor the cheap bounds decided a side.
+extern long CheckEvaluations;
 struct Replay {
     double (*tail)(double x, const void *arg);
     double (*error)(double x, const void *arg);
