@@ -215,6 +215,12 @@ bool f_series_rest(double F, int df1, int df2, double *bound, double *largest);
 // tail's long double bounds widened by the series' own rounding bound at
 // that tail; false elsewhere.
 bool f_series_bounds(double F, int df1, int df2, double *lower, double *upper);
+// v rounded outward to a double bound: the double at or below it (down)
+// or at or above it, as the long double bounds become the replay's.
+double f_wide_round(long double v, bool down);
+// The short series' a priori bound (df2 <= 2): how far f_series strays
+// from the exact tail, with sum at least the tail's terms' sum S.
+double f_short_error(int df1, double sum);
 
 // ---- primes, prodlist: the prime and factor tables ------------------------
 
