@@ -98,6 +98,17 @@ double gamma_core(double a, double y, double lg, double lg_error, double *bound)
     return gamma_sum(a, y, pre, err_pre, bound);
 }
 
+// The exponent a ln y - y - ln Gamma(a) from ly and lg, and the bound on
+// its error that the derivation below gives.
+long double wide_exponent(double a, double y, long double ly, long double lg, long double *err)
+{
+    const long double U = LDBL_EPSILON * 0.5L;
+    long double t = a * ly;
+    *err = 8.0L * U * a * fabsl(ly) + U * fabsl(t) + 2.0L * U * (fabsl(t) + y + fabsl(lg)) +
+           64.0L * U * fabsl(lg);
+    return t - y - lg;
+}
+
 // gamma_core with the prefactor's exponent formed in long double, for a
 // tighter bound where a is large: a logl(y) is off by a 8 U |ln y| (logl
 // taken as good to 8 of its units U), lgammal by 64 U of itself, and the
@@ -107,11 +118,9 @@ double gamma_core(double a, double y, double lg, double lg_error, double *bound)
 double gamma_wide(double a, double y, long double ly, long double lg, double *bound)
 {
     const long double U = LDBL_EPSILON * 0.5L;
-    long double t = a * ly;
-    long double e = t - y - lg;
+    long double err;
+    long double e = wide_exponent(a, y, ly, lg, &err);
     double pre = static_cast<double>(expl(e));
-    long double err = 8.0L * U * a * fabsl(ly) + U * fabsl(t) +
-                      2.0L * U * (fabsl(t) + y + fabsl(lg)) + 64.0L * U * fabsl(lg);
     double err_pre = -1.0;
     *bound = -1.0;
     if (err < 0.01L && pre >= DBL_MIN)
@@ -2104,6 +2113,12 @@ double chisq_crit(double p, int df)
     if (crit_within(v, exact_at_least, exact_at_most, &c))
         return v;
     return exact_search(&r, p, df, FINER * CHISQ_EPSILON);
+}
+
+long double chisq_wide_exponent(double a, double y, long double ly, long double lg,
+                                long double *err)
+{
+    return wide_exponent(a, y, ly, lg, err);
 }
 
 }  // namespace suite

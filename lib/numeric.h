@@ -180,6 +180,12 @@ bool chisq_exact_near_tail(double x, int df, double *tail, double *k_lo, double 
 // search takes them near a point it has; false where that form is no
 // tighter than the incomplete gamma function's at x.
 bool chisq_tail_near(double x0, double x, int df, double *tail, double *bound);
+// The incomplete gamma prefactor's exponent a ln y - y - ln Gamma(a) in
+// long double, from ly and lg (logl's ln y and lgammal's ln Gamma(a)), and
+// the bound on its error that the long double tail's derivation gives
+// (ly and lg off by at most 8 and 64 units of themselves).
+long double chisq_wide_exponent(double a, double y, long double ly, long double lg,
+                                long double *err);
 // The running sums of logarithms the series reads in its logarithmic form,
 // ln Gamma(z + 1) for z = (even ? 1 : 1/2) + k, k < n, as the series forms
 // them; *bounds their error bounds (each the largest of entries 0 to k),
