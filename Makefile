@@ -19,17 +19,24 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The tests' own tools (GoogleTest, mandoc, groff, strace) are installed
+# first where missing, on Debian as root; NO_INSTALL=1 leaves the machine
+# as it is. tests/run.sh then runs every test and names what was skipped;
+# with CI=true in the environment a skip fails the run.
+NO_INSTALL ?=
+TOOLS = sh tests/tools.sh $(if $(filter-out 0,$(NO_INSTALL)),--no-install)
+
 test:
+	@$(TOOLS) $(BUILD)
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DWERROR=$(TEST_WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target all testprograms
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cd $(BUILD) && ctest -N -R '^unit\.' | grep -q 'Total Tests: 0' && \
-	    echo "GoogleTest not found: unit tests not run (Debian: apt-get install libgtest-dev)" || true
+	@sh tests/run.sh $(BUILD) $(JOBS)
 
 sanitize:
+	@$(TOOLS) $(SANBUILD)
 	cmake -S . -B $(SANBUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=$(TEST_WERROR) >/dev/null
 	cmake --build $(SANBUILD) -j $(JOBS) --target all testprograms
-	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS)
+	@sh tests/run.sh $(SANBUILD) $(JOBS)
 
 # The bound tests with the elementary functions off by all the error their
 # derivations allow (tests/CMakeLists.txt): a build of their own, without

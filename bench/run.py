@@ -330,6 +330,11 @@ def sample_title(words, n):
     return "tailcalc: -s 1 r %s %d, against an earlier build" % (" ".join(words), n)
 
 
+def exact_title(name, sizes):
+    test = "Mann-Whitney" if name.startswith("mw") else "Kruskal-Wallis"
+    return "grouporder -x: exact %s, groups of %s" % (test, ", ".join(map(str, sizes)))
+
+
 def jobs(bindir, w, baseline=None, nomath=None):
     """The jobs whose program is built; the skipped ones as notes.
     baseline: (bindir, commit) of an earlier build, or None.
@@ -455,6 +460,14 @@ def jobs(bindir, w, baseline=None, nomath=None):
             j.append(Job("grouporder: 1000 values in %d groups" % groups,
                          Variant("ours", [prog["grouporder"]], stdin), peers, 11, 2))
 
+    # grouporder -x: the exact counts at the largest designs they take, and
+    # at the largest the advice lines name; the same run without -x beside.
+    if built["grouporder"]:
+        for name, sizes in workloads.EXACT_DESIGNS:
+            stdin = w["exact-" + name]
+            j.append(Job(exact_title(name, sizes), Variant("ours", [prog["grouporder"], "-x", "-2"], stdin),
+                         [Variant("ours without -x", [prog["grouporder"], "-2"], stdin), floor], 21, 3))
+
     # pickrow.
     if built["pickrow"]:
         lines = w["lines2m"]
@@ -473,6 +486,10 @@ def jobs(bindir, w, baseline=None, nomath=None):
                              "prints the lines in file order, not request order")], 41, 5))
         j.append(Job("pickrow: range 1-1000", Variant("ours", [prog["pickrow"], "1-1000"], lines),
                      [Variant("sed", [sed, "-n", "1,1000p;1000q"], lines)], 41, 5))
+        tail = shutil.which("tail") or "tail"
+        j.append(Job("pickrow: open range 2- of 2M lines", Variant("ours", [prog["pickrow"], "2-"], lines),
+                     [Variant("tail", [tail, "-n", "+2"], lines, "streams; holds nothing"),
+                      Variant("sed", [sed, "1d"], lines)], 11, 2, check="bytes"))
 
     # gridify.
     if built["gridify"]:
@@ -554,6 +571,12 @@ def targets(results):
         if job in results:
             o, f = get(job, "ours"), get(job, "floor (static no-op)")
             add("grouporder 1000 values, %d groups / floor" % groups, "%.2f" % (o[0] / f[0]), "at most 2", o[0] <= 2 * f[0])
+    for name, sizes in workloads.EXACT_DESIGNS:
+        job = exact_title(name, sizes)
+        if job in results:
+            o = get(job, "ours")
+            add("grouporder -x -2, groups of %s: our CPU" % ", ".join(map(str, sizes)), fmt_time(o[1]),
+                "under 0.1 s", o[1] < 0.1)
     job = "pickrow: line 32767 of 2M lines"
     if job in results:
         o, f = get(job, "ours"), get(job, "floor (static no-op)")

@@ -178,6 +178,21 @@ def _groups(f, total, groups, seed):
             f.write("-1\n")
 
 
+# ---- grouporder -x: the designs of the exact counts ----------------------------
+
+# (name, group sizes): the largest design each exact count takes, and the
+# largest each advice line names.
+EXACT_DESIGNS = (("mw-50x50", (50, 50)), ("mw-20x20", (20, 20)),
+                 ("kw-6x6x6", (6, 6, 6)), ("kw-5x5x5", (5, 5, 5)))
+
+
+def _exact_design(f, sizes, seed):
+    # Values 1 .. 30 with ties, as scores from a short scale would be.
+    rng = Rng(seed)
+    groups = [" ".join(str(rng.between(1, 30)) for _ in range(n)) for n in sizes]
+    f.write(" -1\n".join(groups) + "\n")
+
+
 # ---- pickrow and gridify ------------------------------------------------------
 
 def _lines(f, count=2_000_000):
@@ -206,6 +221,9 @@ def make_all():
         w["pair-" + name] = p
     w["group-5"] = _write_once("group1000x5.txt", lambda f: _groups(f, 1000, 5, 51))
     w["group-2"] = _write_once("group1000x2.txt", lambda f: _groups(f, 1000, 2, 52))
+    for i, (name, sizes) in enumerate(EXACT_DESIGNS):
+        w["exact-" + name] = _write_once("exact-%s.txt" % name,
+                                         lambda f, sizes=sizes, i=i: _exact_design(f, sizes, 60 + i))
     w["lines2m"] = _write_once("lines2m.txt", _lines)
     w["words10m"] = _write_once("words10m.txt", _words)
     return w

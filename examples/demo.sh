@@ -52,6 +52,7 @@ show "cut -d' ' -f1,2 $EX/pairorder.dat | pairorder Quiet Music"
 show "tr -s ' ' '\\n' < $EX/pairorder.dat | gridify 3 | pairorder -s Quiet Music Noise"
 show "pairorder -H -t , < $EX/paired.csv"
 show "grouporder -p -r placebo low high < $EX/grouporder.dat"
+show "pickrow 1 2 < $EX/grouporder.dat | grouporder -x -2 placebo low"
 show "pickrow -n 3 1 5-4 < $EX/words.txt"
 show "gridify 4 < $EX/words.txt"
 exit 0

@@ -25,6 +25,10 @@ double Splitter = -1.0;
 int Plotwidth = 60;
 int Yates = 1;
 int Expform = 0;   // p-values in exponent form
+int Exact = 0;     // exact probabilities where a table would be needed
+int Twotail = 0;   // a two-tailed line after each one-tailed one
+int Decimals = 2;  // of the summary table
+int Decimalsgiven = 0;   // -d aligns the table's columns as well
 
 // The data: conditions are contiguous runs of Data, in input order.
 float Data[MAXDATA];
@@ -54,12 +58,16 @@ const LimitRow Limits[] = {
     {MAXWORD, "maximum number of characters in input words"},
 };
 const OptionRow Options[] = {
+    {'2', "", "print two-tailed p-values as well", FLAG_OPTION, &Twotail},
+    {'d', "decimals", "decimals in the summary table", INT_OPTION, &Decimals, {0, 9}, 1,
+     &Decimalsgiven},
     {'e', "", "print p-values in exponent form", FLAG_OPTION, &Expform},
     {'p', "", "print fivenum plots", FLAG_OPTION, &Doplot},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
     {'s', "splitter", "condition separator value", REAL_OPTION, &Splitter},
     // Asking for a width asks for the plots, whatever the value.
     {'w', "width", "plot width", INT_OPTION, &Plotwidth, {10, 100}, 1, &Doplot},
+    {'x', "", "exact p-values for small samples", FLAG_OPTION, &Exact},
     {'y', "", "use Yates' correction for continuity", FLAG_OPTION, &Yates, {}, 0},
 };
 const OperandRow Operands[] = {
@@ -71,7 +79,8 @@ const ProgramInfo Info = {
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-pry] [-w plotwidth] [-s splitter] [names]";
-const char *const HelpUsage = "[-epry] [-w plotwidth] [-s splitter] [names]";
+const char *const HelpUsage =
+    "[-2eprxy] [-d decimals] [-w plotwidth] [-s splitter] [names]";
 const char *const HelpNotes =
     "Tests, and the tail of each p-value:\n"
     "  median test      Fisher exact (2 conditions, at most 100 values off the\n"
@@ -79,7 +88,13 @@ const char *const HelpNotes =
     "                   chi-square: the upper tail\n"
     "  Mann-Whitney U   2 conditions; one-tailed, the upper normal tail of z\n"
     "  Kruskal-Wallis   the upper chi-square tail of H, conditions - 1 df\n"
-    "With -e every p-value prints as 2.866516e-07 (7 significant digits).\n";
+    "With -e every p-value prints as 2.866516e-07 (7 significant digits).\n"
+    "With -x the exact permutation p-values, given the ties, replace the advice\n"
+    "to check a table: Mann-Whitney up to 100 values, Kruskal-Wallis with two\n"
+    "conditions up to 100 values or three up to 18.\n"
+    "With -2 each one-tailed p-value is followed by its two-tailed one: twice\n"
+    "the smaller tail, at most 1. Chi-square p-values are upper tails already.\n"
+    "-d N prints the summary table with N decimals (0 to 9), columns aligned.\n";
 
 int getoptions(int argc, char **argv)
 {
@@ -184,6 +199,8 @@ void read_data()
 // is more than one condition; keeps the summaries for the plots.
 void summarize()
 {
+    if (Decimalsgiven)
+        ordstat_decimals(Decimals);
     for (int k = 0; k < Ncond; k++) {
         const double *five = ordstat_summary(Data + Condstart[k], Count[k], k, Condname[k],
                                              NAcount[k]);
@@ -203,6 +220,7 @@ void summarize()
         Totalmedian = static_cast<float>(five[2]);
         Totalmax = static_cast<float>(five[4]);
     }
+    ordstat_flush();
 }
 
 // One five-number plot per condition over the range of all data, and the
@@ -214,7 +232,8 @@ void print_plots()
     putchar('\n');
     for (int k = 0; k < Ncond; k++) {
         const float *f = Fivenum[k];
-        printf("%-9.9s |%s|\n", Condname[k],
+        print_name(Condname[k], 9, 9, NAME_LEFT);
+        printf(" |%s|\n",
                fiveplot_line(f[0], f[1], f[2], f[3], f[4], Plotwidth, Totalmin, Totalmax));
     }
     printf("%-9.9s  ", "");
@@ -269,8 +288,11 @@ void average_ranks(const float *ranks, double *ranksum, int print)
     if (!print)
         return;
     printf("\n%s:\n", "Average Ranks");
-    for (int k = 0; k < Ncond; k++)
-        printf("\t\t%-12s %4d %10.2f\n", Condname[k], Count[k], ranksum[k] / Count[k]);
+    for (int k = 0; k < Ncond; k++) {
+        printf("\t\t");
+        print_name(Condname[k], 12, NAME_WHOLE, NAME_LEFT);
+        printf(" %4d %10.2f\n", Count[k], ranksum[k] / Count[k]);
+    }
 }
 
 // 1 - sum(t^3 - t) / (n^3 - n) over runs of t equal values; 0 when every
@@ -301,6 +323,45 @@ void statline(const char *label, double value)
     printf("\t%-35s %12.6f\n", label, value);
 }
 
+// Twice the smaller tail, at most 1: the two-tailed convention.
+double two_tailed(double p)
+{
+    return p < 0.5 ? 2 * p : 1.0;
+}
+
+// The ranks doubled: average ranks are halves, so these are integers and
+// the exact distributions compare sums exactly.
+void doubled_ranks(int *twice)
+{
+    for (int i = 0; i < Ndata; i++)
+        twice[i] = static_cast<int>(lround(2.0 * Ranks[i]));
+}
+
+// P(U <= the smaller U) given the ties, for the condition whose U is the
+// smaller; both tails when the two U are equal, the larger printed.
+void exact_mann_whitney()
+{
+    if (Ndata > RANKSUM_MAXN)
+        return;
+    int twice[RANKSUM_MAXN];
+    doubled_ranks(twice);
+    int n1 = Count[0];
+    long long sum1 = 0;
+    for (int i = 0; i < n1; i++)
+        sum1 += twice[i];
+    double lower, upper;
+    if (ranksum_tails(twice, Ndata, n1, sum1, &lower, &upper) != 0)
+        return;
+    // Twice condition 1's U (its doubled rank sum less n1(n1 + 1)) against
+    // n1 n2: the sign says which U is the smaller.
+    long long lean = sum1 - static_cast<long long>(n1) * (n1 + 1) -
+                     static_cast<long long>(n1) * Count[1];
+    double one = lean < 0 ? lower : lean > 0 ? upper : (lower > upper ? lower : upper);
+    prob_line("Exact one tailed p(U)", one, Expform);
+    if (Twotail)
+        prob_line("Exact two tailed p(U)", two_tailed(lower < upper ? lower : upper), Expform);
+}
+
 void mann_whitney(const float *sorted, const double *ranksum)
 {
     double n1 = Count[0], n2 = Count[1];
@@ -320,9 +381,31 @@ void mann_whitney(const float *sorted, const double *ranksum)
     double z = (u - n1 * n2 / 2) / sigma;
     statline("z(U) (corrected for ties)", z);
     // The exponent form shows digits the polynomial does not hold.
-    prob_line("One tailed p(z(U))", Expform ? normal_prob_exact(-z) : 1 - normal_prob(z), Expform);
-    if (m <= 20)
+    double p = Expform ? normal_prob_exact(-z) : 1 - normal_prob(z);
+    prob_line("One tailed p(z(U))", p, Expform);
+    if (Twotail)
+        prob_line("Two tailed p(z(U))", two_tailed(p), Expform);
+    if (Exact)
+        exact_mann_whitney();
+    else if (m <= 20)
         checktable("U", "n", m);
+}
+
+// P(H >= observed H) given the ties, for two or three conditions small
+// enough to count.
+void exact_kruskal_wallis(const double *ranksum)
+{
+    int limit = Ncond == 2 ? RANKSUM_MAXN : Ncond == 3 ? KRUSKAL_MAXN3 : 0;
+    if (Ndata > limit)
+        return;
+    int twice[RANKSUM_MAXN];
+    doubled_ranks(twice);
+    long long sums[MAXCOND];
+    for (int k = 0; k < Ncond; k++)
+        sums[k] = llround(2.0 * ranksum[k]);
+    double p = kruskal_tail(twice, Ndata, Count, Ncond, sums);
+    if (p >= 0.0)
+        prob_line("Exact upper tail p(H)", p, Expform);
 }
 
 void kruskal_wallis(const float *sorted, const double *ranksum)
@@ -348,7 +431,9 @@ void kruskal_wallis(const float *sorted, const double *ranksum)
     for (int k = 0; k < Ncond; k++)
         if (Count[k] > limit)
             small = 0;
-    if (Ncond <= 3 && small)
+    if (Exact)
+        exact_kruskal_wallis(ranksum);
+    else if (Ncond <= 3 && small)
         checktable("Kruskal-Wallis H", nullptr, 0);
 }
 

@@ -59,14 +59,18 @@ void chitest_table(const int *const *table, const char *const *rowlabels,
         std::printf("\t");
         if (rowlabels)
             std::printf("%-6.6s ", "");
-        for (int j = 0; j < cols; j++)
-            std::printf("%6.6s ", collabels[j]);
+        for (int j = 0; j < cols; j++) {
+            print_name(collabels[j], 6, 6, NAME_RIGHT);
+            std::printf(" ");
+        }
         std::printf("\n");
     }
     for (int i = 0; i < rows; i++) {
         std::printf("\t");
-        if (rowlabels)
-            std::printf("%-6.6s ", rowlabels[i]);
+        if (rowlabels) {
+            print_name(rowlabels[i], 6, 6, NAME_LEFT);
+            std::printf(" ");
+        }
         for (int j = 0; j < cols; j++)
             std::printf("%6d ", table[i][j]);
         std::printf("%6lld \n", rowtotal[i]);

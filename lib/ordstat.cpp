@@ -15,9 +15,27 @@ namespace {
 
 double Five[5];  // minimum, 25%, median, 75%, maximum of the latest row
 
+// A table asked for with its own number of decimals is held until its last
+// row, so that each column can be as wide as its widest value.
+struct HeldRow {
+    const char *name;
+    int n, na;
+    double five[5];
+};
+bool Holding = false;
+int Decimals = 2;
+bool HeaderHeld = false;
+std::vector<HeldRow> Held;
+
 const double *print_row(const char *name, int n, int na) {
-    std::printf("%-9.9s %4d %4d %8.2f %8.2f %8.2f %8.2f %8.2f\n", name, n, na, Five[0], Five[1],
-                Five[2], Five[3], Five[4]);
+    if (Holding) {
+        HeldRow row = {name, n, na, {Five[0], Five[1], Five[2], Five[3], Five[4]}};
+        Held.push_back(row);
+        return Five;
+    }
+    print_name(name, 9, 9, NAME_LEFT);
+    std::printf(" %4d %4d %8.2f %8.2f %8.2f %8.2f %8.2f\n", n, na, Five[0], Five[1], Five[2],
+                Five[3], Five[4]);
     return Five;
 }
 
@@ -136,7 +154,44 @@ void pooled_select(const float *const *values, int k, int n, const int *at, int 
 
 }  // namespace
 
+void ordstat_decimals(int decimals) {
+    Holding = true;
+    Decimals = decimals < 0 ? 0 : decimals > ORDSTAT_MAXDECIMALS ? ORDSTAT_MAXDECIMALS : decimals;
+}
+
+void ordstat_flush() {
+    if (!Holding) return;
+    // The default table's widths are the least: 4 for the counts, 8 for
+    // the numbers; a wider value widens its whole column.
+    int count_width[2] = {4, 4};
+    int width[5] = {8, 8, 8, 8, 8};
+    for (const HeldRow &row : Held) {
+        int counts[2] = {row.n, row.na};
+        for (int c = 0; c < 2; c++)
+            count_width[c] = std::max(count_width[c], std::snprintf(nullptr, 0, "%d", counts[c]));
+        for (int c = 0; c < 5; c++)
+            width[c] = std::max(width[c], std::snprintf(nullptr, 0, "%.*f", Decimals, row.five[c]));
+    }
+    if (HeaderHeld)
+        std::printf("%-9.9s %*s %*s %*s %*s %*s %*s %*s\n", "", count_width[0], "N",
+                    count_width[1], "NA", width[0], "Min", width[1], "25%", width[2], "Median",
+                    width[3], "75%", width[4], "Max");
+    for (const HeldRow &row : Held) {
+        print_name(row.name, 9, 9, NAME_LEFT);
+        std::printf(" %*d %*d", count_width[0], row.n, count_width[1], row.na);
+        for (int c = 0; c < 5; c++) std::printf(" %*.*f", width[c], Decimals, row.five[c]);
+        std::putchar('\n');
+    }
+    Held.clear();
+    HeaderHeld = false;
+    Holding = false;
+}
+
 void ordstat_header() {
+    if (Holding) {
+        HeaderHeld = true;
+        return;
+    }
     std::printf("%-9.9s %4s %4s %8s %8s %8s %8s %8s\n", "", "N", "NA", "Min", "25%", "Median",
                 "75%", "Max");
 }

@@ -1,5 +1,6 @@
 // Turns a line-range word (7, 3-9, 9-3) into a run of line numbers appended
-// to the caller's array, and names its failures.
+// to the caller's array, or (specrun) into the two ends of the run, the
+// open range N- included, and names its failures.
 #include "suite.h"
 
 #include <cstring>
@@ -31,17 +32,29 @@ static int getrange(char *range, int *low, int *high)
     return (*low < 1 || *high < 1) ? 1 : 0;
 }
 
-int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue)
+// Where the range begins: after the first run of letters, if any.
+static char *range_start(char *spec)
 {
-    char *range = spec;
     for (char *s = spec; *s; s++) {
         if (is_letter(static_cast<unsigned char>(*s))) {
             while (is_letter(static_cast<unsigned char>(*s)))
                 s++;
-            range = s;
-            break;
+            return s;
         }
     }
+    return spec;
+}
+
+static bool blanks_only(const char *s)
+{
+    while (is_blank(*s))
+        s++;
+    return *s == '\0';
+}
+
+int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue)
+{
+    char *range = range_start(spec);
     int low, high;
     if (getrange(range, &low, &high))
         return BAD_RANGE;
@@ -65,6 +78,26 @@ int specol(char *spec, int *array, char **names, int count, int maxcount, int ma
             break;
     }
     return count;
+}
+
+int specrun(char *spec, int maxvalue, int *low, int *high)
+{
+    char *range = range_start(spec);
+    // A minus sign with nothing after it leaves the range open, as cut's
+    // "2-" does; what stands before it is read as a single value.
+    char *minus = strchr(range, '-');
+    bool open = minus && blanks_only(minus + 1);
+    if (open)
+        *minus = '\0';
+    if (getrange(range, low, high))
+        return BAD_RANGE;
+    if (*low > maxvalue || *high > maxvalue)
+        return RANGE_TOO_HIGH;
+    if (range != spec)
+        return TEXT_BEFORE_RANGE;
+    if (open)
+        *high = SPEC_TO_END;
+    return 0;
 }
 
 const char *specerr(int code)

@@ -252,10 +252,36 @@ inline bool is_blank(char c)
 // buffer then holds its first bufsize-1 characters).
 char *getword(char *buf, int bufsize, Input *in, int *toolong);
 
+// ---- display: names in the columns of a terminal ---------------------------
+
+// The columns a terminal gives UTF-8 text: two for a wide or fullwidth East
+// Asian character (and the emoji drawn that wide), none for a combining mark
+// or an invisible joiner, one for every other character and for every byte
+// that is not part of a well-formed UTF-8 sequence.
+size_t display_width(const char *text);
+// The length in bytes of the longest start of text that fits in `columns`
+// columns, never ending inside a UTF-8 sequence, with the marks that follow
+// its last character; its columns in *used.
+size_t display_cut(const char *text, size_t columns, size_t *used);
+enum NameAlign { NAME_LEFT, NAME_RIGHT };
+const int NAME_WHOLE = -1;   // a cut that keeps the whole name
+// Prints name on standard output cut to at most `cut` columns (NAME_WHOLE:
+// never cut) and padded with blanks to `columns` columns, after the name
+// (NAME_LEFT) or before it (NAME_RIGHT): what "%-9.9s" and "%8.8s" do for
+// names in ASCII, done by columns for any name.
+void print_name(const char *name, int columns, int cut, NameAlign align);
+
 // ---- specol, readlines: line-number ranges and the line store ---------------
 
 int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue);
 const char *specerr(int code);
+// The high end of an open range: every line to the last.
+const int SPEC_TO_END = INT_MAX;
+// One range word as the two ends of its run, without its lines: 7 gives 7
+// and 7, 9-3 gives 9 and 3, and N- (as cut reads it) gives N and
+// SPEC_TO_END. Returns 0, or specol's negative code for the same word (text
+// before the range is an error); spec is cut in place.
+int specrun(char *spec, int maxvalue, int *low, int *high);
 // Lines are stored whole, whatever their length, each in a heap block of its
 // own length plus one; `lengths`, when given, receives each line's length so
 // that lines holding NUL bytes survive. `wanted`, when given, has maxlines
@@ -414,6 +440,45 @@ double rank_correlation(const float *x, const float *y, int n, double xsquares,
                         double ysquares);
 
 
+// ---- ranksum, kruskal: exact rank-sum distributions -------------------------
+
+// The values are given by their doubled ranks twice[0..n-1] (average ranks
+// doubled: integers, so that sums compare exactly).
+// Most values ranksum counts over.
+constexpr int RANKSUM_MAXN = 100;
+// The largest doubled rank sum k of the n values can have; -1 beyond the
+// limits (n outside 1 ... RANKSUM_MAXN, k outside 0 ... n, a doubled rank
+// outside 0 ... 2 RANKSUM_MAXN).
+long ranksum_span(const int *twice, int n, int k);
+// count[s], s = 0 ... ranksum_span: the number of ways of choosing k of
+// the n values whose doubled ranks add up to s. Returns 0, or -1 beyond
+// the limits or when its table cannot be allocated.
+int ranksum_counts(const int *twice, int n, int k, double *count);
+// For k values drawn at random from the n: P(doubled rank sum <= sum), or
+// P(>= sum) when upper is non-zero; -1.0 where ranksum_counts fails.
+double ranksum_tail(const int *twice, int n, int k, long long sum, int upper);
+// Both tails from one count: P(<= sum) into *lower, P(>= sum) into *upper.
+// Returns 0, or -1 (both -1.0) where ranksum_counts fails.
+int ranksum_tails(const int *twice, int n, int k, long long sum, double *lower, double *upper);
+
+// Most values the exact Kruskal-Wallis distribution of three groups takes.
+constexpr int KRUSKAL_MAXN3 = 18;
+// The integer that orders assignments as H does: the sum over the k groups
+// of twice_sums[i]^2 * (L / sizes[i]), L the product of the sizes.
+long long kruskal_statistic(const long long *twice_sums, const int *sizes, int k);
+// Over every assignment of the n values to k = 2 or 3 groups of the given
+// sizes (summing to n), the number whose kruskal_statistic is at least
+// that of the observed doubled rank sums, and in *total the number of all
+// of them; -1.0 (and *total 0) beyond the limits (n at most RANKSUM_MAXN
+// for two groups, KRUSKAL_MAXN3 for three; an observed sum between 0 and
+// the sum of all doubled ranks) or when no table can be had.
+double kruskal_count(const int *twice, int n, const int *sizes, int k,
+                     const long long *observed, double *total);
+// That number divided by the total: P(H >= observed H); -1.0 where
+// kruskal_count fails.
+double kruskal_tail(const int *twice, int n, const int *sizes, int k, const long long *observed);
+
+
 // ---- centile, ordstat: order statistics and percentiles ---------------------
 
 // The percent-th percentile (0..100) of n >= 1 ascending values, interpolated
@@ -443,6 +508,16 @@ void ordstat_pooled(const float *const *values, int k, int n, double five[5]);
 // Prints ordstat_summary's row, without the header, for n values whose five
 // numbers are given; returns them in the static array, as ordstat_summary.
 const double *ordstat_row(const double five[5], int n, const char *name, int na);
+// Most decimals a table may ask for.
+constexpr int ORDSTAT_MAXDECIMALS = 9;
+// From now on the header and rows are held, not printed, until
+// ordstat_flush prints them with this many decimals (0 ... 9), each column
+// as wide as its widest entry and never narrower than by default. The rows'
+// names must live until then.
+void ordstat_decimals(int decimals);
+// Prints the held table and goes back to printing each row as it comes;
+// does nothing when nothing is held.
+void ordstat_flush();
 
 
 // ---- cor: correlation -------------------------------------------------------

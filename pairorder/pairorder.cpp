@@ -26,6 +26,8 @@ int Yates = 1;
 int Expform = 0;     // p-values in exponent form
 int Header = 0;      // the first line names the conditions
 int Separator = 0;   // the character between fields; 0: runs of blanks
+int Decimals = 2;    // of the summary table
+int Decimalsgiven = 0;   // -d aligns the table's columns as well
 
 int Ncond = 0;
 int Ncases = 0;
@@ -49,6 +51,8 @@ LimitRow Limits[] = {
 };
 const OptionRow Options[] = {
     {'c', "maxcases", "maximum number of input cases", INT_OPTION, &Maxcases, {1, MAXCASES}},
+    {'d', "decimals", "decimals in the summary table", INT_OPTION, &Decimals, {0, 9}, 1,
+     &Decimalsgiven},
     {'e', "", "print p-values in exponent form", FLAG_OPTION, &Expform},
     {'H', "", "first input line holds condition names", FLAG_OPTION, &Header},
     {'r', "", "print average ranks for conditions", FLAG_OPTION, &Doranks},
@@ -65,7 +69,7 @@ const ProgramInfo Info = {
     Limits, count_of(Limits), Options, count_of(Options), Operands, count_of(Operands),
 };
 const char *const Usage = "[-ry] [-c maxcases] [names]";
-const char *const HelpUsage = "[-eHry] [-c maxcases] [-t char] [names]";
+const char *const HelpUsage = "[-eHry] [-c maxcases] [-d decimals] [-t char] [names]";
 const char *const HelpNotes =
     "Tests, and the tail of each p-value:\n"
     "  sign test      2 conditions; one-tailed, in the direction the data lean\n"
@@ -74,6 +78,7 @@ const char *const HelpNotes =
     "  Friedman       the upper chi-square tail, conditions - 1 df\n"
     "  Spearman rho   its critical r at .05 and .01 are two-tailed\n"
     "With -e every p-value prints as 2.866516e-07 (7 significant digits).\n"
+    "-d N prints the summary table with N decimals (0 to 9), columns aligned.\n"
     "A CSV file with a header line: pairorder -H -t , < file.csv\n";
 
 int getoptions(int argc, char **argv)
@@ -352,6 +357,8 @@ void summarize()
 {
     if (Nmissing != 0)
         printf("Cases with missing data: %lld ignored\n", Nmissing);
+    if (Decimalsgiven)
+        ordstat_decimals(Decimals);
     ordstat_header();
     try {
         size_t n = static_cast<size_t>(Ncases);
@@ -394,6 +401,7 @@ void summarize()
     }
     if (Ncond > 1)
         ordstat_row(total, Ncond * Ncases, "Total", na_count(na_total));
+    ordstat_flush();
 }
 
 const char *const StatLine = "\t%-35s %12.6f\n";
@@ -460,8 +468,11 @@ void friedman()
     double n = Ncases, k = Ncond;
     if (Doranks) {
         printf("\n%s:\n", "Average Ranks");
-        for (int i = 0; i < Ncond; i++)
-            printf("\t\t%-12s %10.1f %10.2f\n", Condname[i], ranksum[i], ranksum[i] / n);
+        for (int i = 0; i < Ncond; i++) {
+            printf("\t\t");
+            print_name(Condname[i], 12, NAME_WHOLE, NAME_LEFT);
+            printf(" %10.1f %10.2f\n", ranksum[i], ranksum[i] / n);
+        }
     }
     double s = 0.0;
     for (int i = 0; i < Ncond; i++)
@@ -494,8 +505,10 @@ void print_critical_r(int n)
 void print_name_line()
 {
     printf("%-8.8s ", "");
-    for (int i = 0; i < Ncond; i++)
-        printf("%8.8s ", Condname[i]);
+    for (int i = 0; i < Ncond; i++) {
+        print_name(Condname[i], 8, 8, NAME_RIGHT);
+        putchar(' ');
+    }
     putchar('\n');
 }
 
@@ -523,7 +536,8 @@ void spearman()
                 rank_correlation(Data[i], Data[j], Ncases, squares[i], squares[j]);
     print_name_line();
     for (int i = 0; i < Ncond; i++) {
-        printf("%8.8s ", Condname[i]);
+        print_name(Condname[i], 8, 8, NAME_RIGHT);
+        putchar(' ');
         for (int j = 0; j < Ncond; j++) {
             if (j == i)
                 printf("%8.8s ", "");

@@ -717,7 +717,10 @@ int binomial_request(const Distribution &d, const char *func, Params *a, char **
         return 1;
     int r = a->num, s = a->den, count;
     if (r == 0 || s == 0) {
-        fprintf(stderr, "%s: invalid ratio supplied (%s)\n", Argv0, params[1]);
+        fprintf(stderr,
+                "%s: invalid ratio supplied (%s)\n"
+                "\tA binomial probability is written as a ratio r/s, for example 1/2\n",
+                Argv0, params[1]);
         return 1;
     }
     if (s > MAXTRIALS) {

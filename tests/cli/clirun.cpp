@@ -2,7 +2,13 @@
 // against the built programs and compares standard output, standard error
 // and exit status byte for byte.
 //
-// usage: clirun BINDIR TABLE [CASE-NAME-SUBSTRING]
+// A case that cannot run here is reported on a line of its own, "SKIP" and
+// the reason; one that no build of this kind can run (a memory limit where
+// the build links its programs dynamically, --dynamic-programs) as
+// "EXPECTED SKIP". tests/run.sh collects both, and under CI fails on the
+// first kind.
+//
+// usage: clirun [--dynamic-programs] BINDIR TABLE [CASE-NAME-SUBSTRING]
 //        clirun --seeds DIR TABLE...   (writes each case's arguments and
 //        standard input as a fuzzing seed, DIR/PROGRAM/TABLE-N)
 #include <cerrno>
@@ -811,8 +817,15 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && strcmp(argv[1], "--seeds") == 0)
         return write_seeds(argv[2], argc - 3, argv + 3);
+    // The build says whether its programs are linked dynamically: then a
+    // memory limit cannot measure them, and its cases are expected not to run.
+    bool dynamic_build = argc >= 2 && strcmp(argv[1], "--dynamic-programs") == 0;
+    if (dynamic_build) {
+        argc--;
+        argv++;
+    }
     if (argc < 3) {
-        fprintf(stderr, "usage: clirun BINDIR TABLE [CASE-NAME-SUBSTRING]\n");
+        fprintf(stderr, "usage: clirun [--dynamic-programs] BINDIR TABLE [CASE-NAME-SUBSTRING]\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -821,16 +834,18 @@ int main(int argc, char **argv)
     std::vector<Case> cases;
     if (!read_table(argv[2], cases))
         return 2;
-    int passed = 0, failed = 0, skipped = 0;
+    int passed = 0, failed = 0, skipped = 0, expected = 0;
     for (const Case &c : cases) {
         if (argc > 3 && c.name.find(argv[3]) == std::string::npos)
             continue;
         std::string prog = c.raw.count("prog") ? c.raw.at("prog") : default_prog(argv[2]);
         if (c.raw.count("memory-limit") && !statically_linked(std::string(argv[1]) + "/" + prog)) {
-            printf("SKIP %s:%d [%s]: %s is dynamically linked; its address space under a limit "
+            printf("%sSKIP %s:%d [%s]: %s is dynamically linked%s; its address space under a limit "
                    "says nothing about its own use of memory\n",
-                   argv[2], c.line, c.name.c_str(), prog.c_str());
+                   dynamic_build ? "EXPECTED " : "", argv[2], c.line, c.name.c_str(), prog.c_str(),
+                   dynamic_build ? " in this build" : ", though the build links its programs statically");
             skipped++;
+            expected += dynamic_build;
             continue;
         }
         Result r = run_case(c, prog, argv[1]);
@@ -883,7 +898,10 @@ int main(int argc, char **argv)
             printf("FAIL %s:%d [%s]\n%s", argv[2], c.line, c.name.c_str(), problems.c_str());
         }
     }
-    if (skipped)
+    if (expected)
+        printf("%d passed, %d failed, %d skipped (%d expected in this build)\n", passed, failed, skipped,
+               expected);
+    else if (skipped)
         printf("%d passed, %d failed, %d skipped\n", passed, failed, skipped);
     else
         printf("%d passed, %d failed\n", passed, failed);

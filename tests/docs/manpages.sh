@@ -2,7 +2,8 @@
 # Checks the manual pages: every page has the sections of a well-kept page
 # in the usual order; mandoc -Tlint and groff -ww find nothing to report;
 # no line renders wider than 80 columns. A check whose tool is missing is
-# left out with a message; with neither tool the test is skipped (77).
+# left out with a SKIP line (which tests/run.sh collects, and CI fails on);
+# with neither tool the test is skipped (77).
 #
 # usage: manpages.sh [SOURCEDIR]
 set -u
@@ -39,7 +40,7 @@ $out"
 $wide"
     done
 else
-    echo "mandoc is not installed: mandoc -Tlint left out (Debian: mandoc)"
+    echo "SKIP mandoc -Tlint: mandoc is not installed (Debian: apt-get install mandoc)"
 fi
 
 if command -v groff >/dev/null 2>&1; then
@@ -53,7 +54,7 @@ $out"
 $wide"
     done
 else
-    echo "groff is not installed: groff -ww left out (Debian: groff)"
+    echo "SKIP groff -ww: groff is not installed (Debian: apt-get install groff-base)"
 fi
 
 if [ "$ran" -eq 0 ]; then

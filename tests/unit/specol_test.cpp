@@ -132,6 +132,61 @@ TEST(Specol, CallsAccumulate)
         EXPECT_EQ(array[i], want[i]) << "index " << i;
 }
 
+// A word as the two ends of its run: the same words and errors as specol's
+// without names, and the open range N-, whose end is the last line.
+TEST(Specrun, Ends)
+{
+    const int END = SPEC_TO_END;
+    const struct {
+        const char *spec;
+        int ret, low, high;
+    } cases[] = {
+        {"7", 0, 7, 7},
+        {"3-5", 0, 3, 5},
+        {"5-3", 0, 5, 3},
+        {"+5", 0, 5, 5},
+        {"5.0", 0, 5, 5},
+        {"5 - 7", 0, 5, 7},
+        {"100-1", 0, 100, 1},
+        // Open ranges.
+        {"3-", 0, 3, END},
+        {"3 - ", 0, 3, END},
+        {"1-", 0, 1, END},
+        {"100-", 0, 100, END},
+        // Malformed ranges and values below 1, open or not.
+        {"-", -5, 0, 0},
+        {" -", -5, 0, 0},
+        {"0-", -5, 0, 0},
+        {"-3", -5, 0, 0},
+        {"-3-", -5, 0, 0},
+        {"3--", -5, 0, 0},
+        {"1-2-", -5, 0, 0},
+        {"1-2-3", -5, 0, 0},
+        {"1.5-", -5, 0, 0},
+        {"", -5, 0, 0},
+        {"5x-", -5, 0, 0},
+        // Above the largest value, at either end or as an open range's start.
+        {"101", -3, 0, 0},
+        {"101-", -3, 0, 0},
+        {"99-101", -3, 0, 0},
+        {"99999999999999999999-", -3, 0, 0},
+        // Text before the range.
+        {"x5", -4, 0, 0},
+        {"x5-", -4, 0, 0},
+        {"1x2-", -4, 0, 0},
+    };
+    for (const auto &c : cases) {
+        std::vector<char> spec(c.spec, c.spec + strlen(c.spec) + 1);
+        int low = 0, high = 0;
+        int ret = specrun(spec.data(), 100, &low, &high);
+        EXPECT_EQ(ret, c.ret) << "spec=[" << c.spec << "]";
+        if (c.ret == 0) {
+            EXPECT_EQ(low, c.low) << "spec=[" << c.spec << "]";
+            EXPECT_EQ(high, c.high) << "spec=[" << c.spec << "]";
+        }
+    }
+}
+
 TEST(Specerr, Texts)
 {
     const struct {
