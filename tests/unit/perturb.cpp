@@ -219,21 +219,26 @@ long double perturbed_atanl(long double x) { return off_wide(ATANL, bits_of(x), 
 }
 
 // The library's calls are moved and the tests' are not: a logarithm the
-// library takes at run time (ln 101, cached by primes_log) comes out high
-// when every call is made high, by no more than its allowance. A check that
-// the build is what it claims.
+// library takes at run time (ln 101, cached by primes_log) lies above the
+// exact one when every call is made high, below it when low, and never
+// farther than its allowance. A check that the build is what it claims.
 #include <gtest/gtest.h>
 
 #include "numeric.h"
 
 TEST(Perturbed, TheLibrarysCallsAreOff)
 {
-    if (settings().mode != UP)
-        GTEST_SKIP() << "SUITE_PERTURB=up only";
+    Mode mode = settings().mode;
+    ASSERT_NE(mode, OFF) << "SUITE_PERTURB is not set";
     volatile double x = 101.0;
-    double exact = static_cast<double>(logl(x));
-    EXPECT_EQ(std::log(x), static_cast<double>(logl(x)));
-    double moved = suite::primes_log(101);
-    EXPECT_GT(moved, exact);
-    EXPECT_LE(moved, exact * (1.0 + 4.0 * 0x1p-53));
+    long double exact = logl(x);
+    EXPECT_EQ(std::log(x), static_cast<double>(exact));
+    long double moved = suite::primes_log(101);
+    if (mode == UP) {
+        EXPECT_GT(moved, exact);
+    }
+    if (mode == DOWN) {
+        EXPECT_LT(moved, exact);
+    }
+    EXPECT_LE(fabsl(moved - exact), exact * Table[LOG].units * 0x1p-53L);
 }
