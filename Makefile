@@ -38,6 +38,17 @@ sanitize:
 	cmake --build $(SANBUILD) -j $(JOBS) --target all testprograms
 	@sh tests/run.sh $(SANBUILD) $(JOBS)
 
+# The bound tests with the elementary functions off by all the error their
+# derivations allow (tests/CMakeLists.txt): a build of their own, without
+# link-time optimisation and with assertions on.
+PROOFBUILD ?= build-proofs
+.PHONY: proofs
+proofs:
+	cmake -S . -B $(PROOFBUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
+	    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF -DPROOFS=ON -DWERROR=$(TEST_WERROR) >/dev/null
+	cmake --build $(PROOFBUILD) -j $(JOBS) --target proofs
+	cd $(PROOFBUILD) && ctest --output-on-failure -j $(JOBS) -L proofs
+
 demo: build
 	@BIN=$(BUILD)/bin sh examples/demo.sh
 

@@ -1,6 +1,7 @@
 // Prints the exact probability evaluations that the replayed critical-value
 // searches take over fixed families of draws (bench/evaluations.h): every
-// draw k / 32768, or every STRIDE-th one from k = 1.
+// draw k / 32768, or every STRIDE-th one from k = 1; and at fixed
+// probabilities over every degree of freedom, or every STRIDE-th.
 // usage: evaluations [STRIDE]
 #include <cstdio>
 #include <cstdlib>
@@ -27,5 +28,14 @@ int main(int argc, char **argv)
         total += n;
     }
     std::printf("%-18s %7s %12ld\n", "total", "", total);
+    std::printf("\n%-22s %7s %12s %10s %8s\n", "one probability", "df", "evaluations", "checks", "seconds");
+    for (const evaluations::Sweep &s : evaluations::Sweeps) {
+        std::clock_t start = std::clock();
+        long searched, checked;
+        evaluations::sweep_evaluations(s, stride, &searched, &checked);
+        double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        std::printf("%-22s %7d %12ld %10ld %8.2f\n", s.name, (32767 - s.from) / stride + 1, searched, checked,
+                    seconds);
+    }
     return 0;
 }

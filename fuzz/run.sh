@@ -21,7 +21,9 @@ while IFS= read -r line; do
 done < "$SRC/examples/tailcalc.requests"
 # The program harnesses run every input inside one process; first make sure
 # that a run there prints what it prints in a fresh process (every run
-# compared), and that state it cannot put back is caught.
+# compared), and that state it cannot put back is caught. The clean run
+# mutates its corpus; what leaks is switched on from the environment, out
+# of the fuzzer's reach.
 self="$BUILD/selftest"
 rm -rf "$self"
 mkdir -p "$self/corpus" "$self/artifacts"
@@ -29,13 +31,13 @@ printf 'a\001xy' > "$self/corpus/1"
 printf '\001e' > "$self/corpus/2"
 printf 'b\000c\001x1' > "$self/corpus/3"
 printf 'leak\001ab' > "$self/leak"
-if ! SUITE_FUZZ_CHECK_EVERY=1 "$BUILD/bin/harness_selftest" -max_total_time=5 -seed=1 \
+if ! env -u SUITE_SELFTEST_LEAK SUITE_FUZZ_CHECK_EVERY=1 "$BUILD/bin/harness_selftest" -max_total_time=5 -seed=1 \
         -artifact_prefix="$self/artifacts/" "$self/corpus" >"$self/clean.log" 2>&1 ||
         grep -q 'now runs in a fresh process' "$self/clean.log"; then
     echo "harness_selftest: runs in one process differ from fresh ones; see $self/clean.log"
     exit 1
 fi
-if SUITE_FUZZ_CHECK_EVERY=1 "$BUILD/bin/harness_selftest" -runs=2 \
+if SUITE_SELFTEST_LEAK=1 SUITE_FUZZ_CHECK_EVERY=1 "$BUILD/bin/harness_selftest" -runs=2 \
         -artifact_prefix="$self/artifacts/" "$self/leak" >"$self/leak.log" 2>&1 ||
         ! grep -q 'differs from the same run in a fresh process' "$self/leak.log"; then
     echo "harness_selftest: state left from one run to the next went unnoticed; see $self/leak.log"

@@ -3,6 +3,7 @@
 // logarithmic form for large statistics), checked against the regularised
 // incomplete gamma function where that series can be short; chisq_crit
 // inverts it by bisection.
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -97,6 +98,17 @@ double gamma_core(double a, double y, double lg, double lg_error, double *bound)
     return gamma_sum(a, y, pre, err_pre, bound);
 }
 
+// The exponent a ln y - y - ln Gamma(a) from ly and lg, and the bound on
+// its error that the derivation below gives.
+long double wide_exponent(double a, double y, long double ly, long double lg, long double *err)
+{
+    const long double U = LDBL_EPSILON * 0.5L;
+    long double t = a * ly;
+    *err = 8.0L * U * a * fabsl(ly) + U * fabsl(t) + 2.0L * U * (fabsl(t) + y + fabsl(lg)) +
+           64.0L * U * fabsl(lg);
+    return t - y - lg;
+}
+
 // gamma_core with the prefactor's exponent formed in long double, for a
 // tighter bound where a is large: a logl(y) is off by a 8 U |ln y| (logl
 // taken as good to 8 of its units U), lgammal by 64 U of itself, and the
@@ -106,11 +118,9 @@ double gamma_core(double a, double y, double lg, double lg_error, double *bound)
 double gamma_wide(double a, double y, long double ly, long double lg, double *bound)
 {
     const long double U = LDBL_EPSILON * 0.5L;
-    long double t = a * ly;
-    long double e = t - y - lg;
+    long double err;
+    long double e = wide_exponent(a, y, ly, lg, &err);
     double pre = static_cast<double>(expl(e));
-    long double err = 8.0L * U * a * fabsl(ly) + U * fabsl(t) +
-                      2.0L * U * (fabsl(t) + y + fabsl(lg)) + 64.0L * U * fabsl(lg);
     double err_pre = -1.0;
     *bound = -1.0;
     if (err < 0.01L && pre >= DBL_MIN)
@@ -751,6 +761,8 @@ struct Search {
     mutable double bracket_level;
     mutable int bracket_first, bracket_end;
     mutable double firm_from, firm_to, firm_low, firm_high;
+    // The largest y = x/2 for which firm_low and firm_high hold.
+    mutable double firm_covered;
     Replay *replay;  // the search's, told the ranges the brackets decide
     // Where log_gap last took logl (NaN before), log's double there and
     // its distance from logl's.
@@ -1489,9 +1501,10 @@ void place_brackets(const Search *s, double x, const Computed &q)
     // series strays little from the exact tail), they would not pay.
     if (!(std::fabs(x - root) > BRACKET_FROM * CHISQ_EPSILON))
         return;
-    double reach = 8.0 * std::fabs(x - root) + 0x1p-30 * x, off = 0.0;
+    double reach = 8.0 * std::fabs(x - root) + 0x1p-30 * x, off = 0.0, covered = 0.0;
     for (int tries = 0; tries < 2; tries++) {
-        if (!factors_over(s, q, 0.5 * (root + reach), &at.low, &at.high))
+        covered = 0.5 * (root + reach);
+        if (!factors_over(s, q, covered, &at.low, &at.high))
             return;
         computed_bounds(at, &lower, &upper);
         off = 0.75 * (upper - lower) / density + 0x1p-40 * x;
@@ -1501,6 +1514,10 @@ void place_brackets(const Search *s, double x, const Computed &q)
     }
     if (!(2.0 * off <= reach))
         return;
+    // Every x the factors serve from here on, the firm range and the two
+    // brackets, lies within root + reach.
+    assert(0.5 * (root + reach) <= covered);
+    s->firm_covered = covered;
     bool firm = firm_at(root - reach, q) && firm_at(root + reach, q);
     if (firm) {
         s->firm_from = root - reach;
@@ -1542,6 +1559,7 @@ bool firm_bracketed(const Search *s, double x, double *lower, double *upper)
                                                                       : nullptr;
     if (b == nullptr)
         return false;
+    assert(0.5 * x <= s->firm_covered);
     Computed q;
     q.open = s->df % 2 == 0 ? 0.0 : 2.0 * normal_poly_prob(-std::sqrt(x));
     q.k1 = s->bracket_first;
@@ -1809,6 +1827,8 @@ bool exact_near_tail(const Search *s, double x, double *k_lo, double *k_hi, doub
     if (L > 0.0) {
         // The root, in the form that does not cancel.
         double m = 0.999 * 2.0 * L * y / (std::sqrt((a - y) * (a - y) + 4.0 * L * y) + (a - y));
+        // m must lie at or below the root, where n (a + n - y) <= L y.
+        assert(m * (a + m - y) <= L * y);
         rest = std::fmin(rest, 1.01 * y / (a + m + 1.0 - y));
     }
     double err_sum = 1.01 * (3.0 * n + 2.0) * u + 1.01 * GAMMA_RELERR * rest;
@@ -2093,6 +2113,12 @@ double chisq_crit(double p, int df)
     if (crit_within(v, exact_at_least, exact_at_most, &c))
         return v;
     return exact_search(&r, p, df, FINER * CHISQ_EPSILON);
+}
+
+long double chisq_wide_exponent(double a, double y, long double ly, long double lg,
+                                long double *err)
+{
+    return wide_exponent(a, y, ly, lg, err);
 }
 
 }  // namespace suite

@@ -2,12 +2,15 @@
 // the upper tail by an exact finite series chosen by the parities of the two
 // degrees of freedom, and small tails by the regularised incomplete beta
 // function; f_crit inverts it by bisection. t is F with 1 and df.
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 
 #include "numeric.h"
 
 namespace suite {
+
+long CheckEvaluations = 0;
 
 namespace {
 
@@ -181,6 +184,7 @@ bool wide_fraction(Wide a, Wide b, Wide x, Wide *value, Wide *error)
     return false;
 }
 
+
 // v as a double bound: the double below it (down) or above it.
 double wide_round(Wide v, bool down)
 {
@@ -189,6 +193,7 @@ double wide_round(Wide v, bool down)
         d = std::nextafter(d, -HUGE_VAL);
     else if (!down && static_cast<Wide>(d) < v)
         d = std::nextafter(d, HUGE_VAL);
+    assert(std::isnan(v) || (down ? static_cast<Wide>(d) <= v : static_cast<Wide>(d) >= v));
     return d;
 }
 
@@ -826,6 +831,8 @@ double search_error(double x, const void *arg)
 const int SHORT_DF2 = 2;
 double short_error(int df1, double sum)
 {
+    // First order holds for up to 200,000 factors; a sum is never negative.
+    assert(df1 >= 1 && df1 <= 200000 && sum >= 0.0);
     double n = (df1 - (df1 % 2 ? 1 : 2)) / 2;
     double S = sum < 1.0 ? sum : 1.0;
     return ((3.0 * (n + 1.0) + 12.0) * S * 1.0001 + 0.5 * n + 10.0) * 0x1p-53;
@@ -1125,6 +1132,7 @@ bool prob_at_least(Replay *r, double x, double p)
         if (upper < p)
             return false;
     }
+    CheckEvaluations++;
     return f_prob(x, s->df1, s->df2) >= p;
 }
 
@@ -1144,6 +1152,7 @@ bool prob_at_most(Replay *r, double x, double p)
         if (lower > p)
             return false;
     }
+    CheckEvaluations++;
     return f_prob(x, s->df1, s->df2) <= p;
 }
 
@@ -1460,6 +1469,16 @@ double t_crit(double p, int df)
     if (within(t, p, 1, df, &r, true))
         return t;
     return t_crit_beyond(p, df, false, t * t);
+}
+
+double f_wide_round(long double v, bool down)
+{
+    return wide_round(v, down);
+}
+
+double f_short_error(int df1, double sum)
+{
+    return short_error(df1, sum);
 }
 
 }  // namespace suite

@@ -63,6 +63,9 @@ const int REPLAY_POINTS = 64;
 // run literally.
 const int REPLAY_DFMAX = 32767;
 extern long ReplayEvaluations;  // tail evaluations of every replay so far
+// f_prob evaluations that checking a search's answer took, where neither
+// the replay's points nor the cheap bounds decided a side.
+extern long CheckEvaluations;
 struct Replay {
     double (*tail)(double x, const void *arg);
     double (*error)(double x, const void *arg);
@@ -177,6 +180,12 @@ bool chisq_exact_near_tail(double x, int df, double *tail, double *k_lo, double 
 // search takes them near a point it has; false where that form is no
 // tighter than the incomplete gamma function's at x.
 bool chisq_tail_near(double x0, double x, int df, double *tail, double *bound);
+// The incomplete gamma prefactor's exponent a ln y - y - ln Gamma(a) in
+// long double, from ly and lg (logl's ln y and lgammal's ln Gamma(a)), and
+// the bound on its error that the long double tail's derivation gives
+// (ly and lg off by at most 8 and 64 units of themselves).
+long double chisq_wide_exponent(double a, double y, long double ly, long double lg,
+                                long double *err);
 // The running sums of logarithms the series reads in its logarithmic form,
 // ln Gamma(z + 1) for z = (even ? 1 : 1/2) + k, k < n, as the series forms
 // them; *bounds their error bounds (each the largest of entries 0 to k),
@@ -212,6 +221,12 @@ bool f_series_rest(double F, int df1, int df2, double *bound, double *largest);
 // tail's long double bounds widened by the series' own rounding bound at
 // that tail; false elsewhere.
 bool f_series_bounds(double F, int df1, int df2, double *lower, double *upper);
+// v rounded outward to a double bound: the double at or below it (down)
+// or at or above it, as the long double bounds become the replay's.
+double f_wide_round(long double v, bool down);
+// The short series' a priori bound (df2 <= 2): how far f_series strays
+// from the exact tail, with sum at least the tail's terms' sum S.
+double f_short_error(int df1, double sum);
 
 // ---- primes, prodlist: the prime and factor tables ------------------------
 

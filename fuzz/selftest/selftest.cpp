@@ -3,9 +3,11 @@
 // program may (globals, heap blocks never freed, a static object built on
 // first use, exit handlers, open descriptors, the standard streams), so
 // a run that does not start from a clean state prints something other than
-// the same run in a fresh process. The argument "leak" also counts in a
-// thread-local variable, which the harness cannot put back: the harness
-// must report that run as differing.
+// the same run in a fresh process. With SUITE_SELFTEST_LEAK set in the
+// environment a run also counts in a thread-local variable, which the
+// harness cannot put back: the harness must report that run as differing.
+// An environment switch, not an argument, so that a fuzzer mutating the
+// clean corpus can never build the trigger itself.
 #include "suite.h"
 
 #include <cstdio>
@@ -54,7 +56,7 @@ int main(int argc, char **argv)
     printf("runs %d kept %zu copy \"%s\" first \"%s\" block %d vec %d descriptor %s input %d %d\n",
            Runs, Kept.size(), Copy, first_argument(argc, argv).c_str(), block[0],
            (*vec)[0], fd >= 0 ? "opened" : "refused", c, c2);
-    if (argc > 1 && strcmp(argv[1], "leak") == 0)
+    if (getenv("SUITE_SELFTEST_LEAK") != nullptr)
         printf("thread-local %d\n", ++Leaky);
     if (c == 'x')
         suite::fatal("selftest: asked to fail at byte %d\n", c2);

@@ -145,6 +145,28 @@ TEST(FShortSeries, ErrorBoundsHold)
                 used_prior, used_rounding, used_bounds);
 }
 
+// The short series' bound adds its relative errors to first order and
+// widens the sum by 1.0001 to cover what compounding adds: the terms are
+// off by (3 (n + 1) + 12) roundings of at most u each, which compound to
+// (1 + u)^m - 1, a little more than m u. That, with the subtractions'
+// n / 2 + 10 units, must lie inside the bound at every numerator degree
+// of freedom and every sum; a bound that dropped the widening (or
+// shrank the sum by it) would not hold.
+TEST(FShortSeries, BoundCoversTheCompoundedRoundings)
+{
+    const long double u = 0x1p-53L;
+    for (int df1 : {1, 2, 3, 4, 5, 101, 1000, 4001, 32766, 32767}) {
+        long double n = (df1 - (df1 % 2 ? 1 : 2)) / 2;
+        long double m = 3.0L * (n + 1.0L) + 12.0L;
+        long double compounded = expm1l(m * log1pl(u));
+        for (double S : {1.0, 0.75, 0.01, 1e-6, 1e-12, 0.0}) {
+            long double bound = f_short_error(df1, S);
+            long double subtractions = (0.5L * n + 10.0L) * u;
+            EXPECT_GE(bound - subtractions, S * compounded) << "df1 " << df1 << " S " << S;
+        }
+    }
+}
+
 // f_crit against f_crit_literal, bit for bit, at the draws k / 32768 for
 // the families the long loop costs most in.
 TEST(FShortCrit, EveryDrawAgainstTheLiteralSearch)

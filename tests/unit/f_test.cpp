@@ -267,4 +267,37 @@ TEST(FCrit, MedianOfEqualLargeDegreesIsOne)
         EXPECT_EQ(six(f_crit(0.5, d, d)), "1.000000") << d;
 }
 
+// Long double bounds become the replay's double bounds by rounding
+// outward: a lower bound to the double at or below it, an upper one to
+// the double at or above it. Values just above and just below a double,
+// halfway between two (where rounding to nearest goes the wrong way for
+// one side), beyond either end of the doubles' range, both signs.
+struct OutwardCase {
+    long double v;
+    double down, up;
+};
+
+const OutwardCase Outward[] = {
+    {1.0L, 1.0, 1.0},
+    {1.0L + 0x1p-60L, 1.0, 0x1.0000000000001p+0},
+    {1.0L - 0x1p-62L, 0x1.fffffffffffffp-1, 1.0},
+    {1.0L + 0x1p-53L, 1.0, 0x1.0000000000001p+0},  // halfway: to even is down
+    {1.0L + 0x3p-53L, 0x1.0000000000001p+0, 0x1.0000000000002p+0},  // halfway: to even is up
+    {-(1.0L + 0x1p-60L), -0x1.0000000000001p+0, -1.0},
+    {-(1.0L - 0x1p-62L), -1.0, -0x1.fffffffffffffp-1},
+    {0.1L, 0x1.9999999999999p-4, 0x1.999999999999ap-4},
+    {1e-300L, 0x1.56e1fc2f8f358p-997, 0x1.56e1fc2f8f359p-997},
+    {0x1p-1080L, 0.0, 0x1p-1074},  // below the least subnormal
+    {0x1p+1030L, DBL_MAX, HUGE_VAL},  // beyond the largest double
+    {0.0L, 0.0, 0.0},
+};
+
+TEST(FWideRound, RoundsOutward)
+{
+    for (const OutwardCase &c : Outward) {
+        EXPECT_EQ(f_wide_round(c.v, true), c.down) << static_cast<double>(c.v);
+        EXPECT_EQ(f_wide_round(c.v, false), c.up) << static_cast<double>(c.v);
+    }
+}
+
 }  // namespace

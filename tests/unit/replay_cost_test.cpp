@@ -6,6 +6,9 @@
 // be recorded in turn. And a long sample request searches each distinct
 // draw once: tailcalc's memo of searched draws.
 //
+// The checks of a search's answer evaluate f_prob themselves where no
+// proof decides; those are counted apart (CheckEvaluations) and held too.
+//
 // tailcalc's main module is compiled into this test, for its requests.
 #define main tailcalc_main
 #include "../../tailcalc/tailcalc.cpp"
@@ -62,6 +65,39 @@ TEST(ReplayCost, FamiliesTakeNoMoreEvaluationsThanRecorded)
     }
 }
 
+// The sweeps at every 64th degree of freedom: both counts, recorded as
+// the families' are. The checks' evaluations are those where a search's
+// answer is checked and no proof decides: a proof that needs more than
+// its derivation asks shows there first.
+const int DF_STRIDE = 64;
+struct RecordedSweep {
+    const char *name;
+    long evaluations, checks;
+};
+const RecordedSweep SweepCounts[] = {
+    {"t p .001", 80, 6},
+    {"F p .001 df2 3", 1097, 814},
+    {"F p .001 df2 10", 51, 7},
+    {"chi-square p 1-1e-13", 6739, 0},
+    {"F p 1-1e-13 df2 10", 21600, 773},
+};
+
+TEST(ReplayCost, OneProbabilityOverDegreesOfFreedomTakesNoMoreThanRecorded)
+{
+    ASSERT_EQ(evaluations::NSWEEPS, static_cast<int>(sizeof SweepCounts / sizeof SweepCounts[0]));
+    for (int i = 0; i < evaluations::NSWEEPS; i++) {
+        const evaluations::Sweep &s = evaluations::Sweeps[i];
+        ASSERT_STREQ(s.name, SweepCounts[i].name);
+        long searched, checked;
+        evaluations::sweep_evaluations(s, DF_STRIDE, &searched, &checked);
+        std::printf("%-22s %8ld evaluations, %6ld checks (recorded %ld, %ld)\n", s.name, searched,
+                    checked, SweepCounts[i].evaluations, SweepCounts[i].checks);
+        EXPECT_LE(searched, allowed(SweepCounts[i].evaluations)) << s.name;
+        EXPECT_LE(checked, allowed(SweepCounts[i].checks)) << s.name;
+        EXPECT_GT(searched, 0) << s.name;
+    }
+}
+
 // Runs one request line of tailcalc with its output thrown away; returns
 // the evaluations it took.
 long request_evaluations(const std::string &line, int seed)
@@ -90,6 +126,7 @@ long request_evaluations(const std::string &line, int seed)
 struct Sample {
     const char *request;
     evaluations::Family family;
+    long recorded;  // the evaluations the whole request takes, held as the families' are
 };
 
 TEST(ReplayCost, ASampleSearchesEachDistinctDrawOnce)
@@ -97,10 +134,10 @@ TEST(ReplayCost, ASampleSearchesEachDistinctDrawOnce)
     const int COUNT = 2000;
     const int SEED = 3;
     const Sample samples[] = {
-        {"r z", {"z", 0, 0, 0}},
-        {"r x 39", {"chi-square", 1, 39, 0}},  // from 40 the bounds leave almost no series
-        {"r t 30", {"t", 2, 30, 0}},  // at 32767 df the bounds leave almost no series
-        {"r f 32767 1", {"F", 3, 32767, 1}},
+        {"r z", {"z", 0, 0, 0}, 6054},
+        {"r x 39", {"chi-square", 1, 39, 0}, 7084},  // from 40 the bounds leave almost no series
+        {"r t 30", {"t", 2, 30, 0}, 2959},  // at 32767 df the bounds leave almost no series
+        {"r f 32767 1", {"F", 3, 32767, 1}, 280},
     };
     for (const Sample &s : samples) {
         long taken = request_evaluations(std::string(s.request) + " " + std::to_string(COUNT), SEED);
@@ -118,9 +155,10 @@ TEST(ReplayCost, ASampleSearchesEachDistinctDrawOnce)
             if (seen.insert(u).second)
                 distinct += cost;
         }
-        std::printf("%s %d: %zu distinct draws, %ld evaluations (%ld searching every draw)\n",
-                    s.request, COUNT, seen.size(), taken, every);
+        std::printf("%s %d: %zu distinct draws, %ld evaluations (recorded %ld; %ld searching every draw)\n",
+                    s.request, COUNT, seen.size(), taken, s.recorded, every);
         EXPECT_LE(taken, distinct) << s.request;
+        EXPECT_LE(taken, allowed(s.recorded)) << s.request;
         // The draws repeat, at a cost, so that searching every draw shows.
         EXPECT_LT(distinct, every) << s.request;
     }
