@@ -249,7 +249,7 @@ bool wide_tail(double F, int df1, int df2, Wide lbeta, Wide lbeta_error, Wide *t
 }
 
 // The upper tail by the finite series of the two parities, renormalising
-// the running term at every step: the reference that series_prob must
+// the running term at every step: the reference that f_series_prob must
 // match bit for bit.
 double series_literal(double F, int df1, int df2)
 {
@@ -311,7 +311,7 @@ double series_literal(double F, int df1, int df2)
     return 1.0 - p;
 }
 
-// The running term of series_prob is dm * 2^de, renormalised (by an exact
+// The running term of f_series_prob is dm * 2^de, renormalised (by an exact
 // power of two) only when dm leaves [2^-128, 2^128]. Where the ratio w lies
 // in [2^-300, 2^300] every factor and addend of the two loops lies within
 // 2^-320 ... 2^610, so every product and quotient with such a dm stays far
@@ -509,7 +509,7 @@ void rest_start(Rest *r, double w, double z, double y1, int df1, int df2, int a)
     r->due = 0;
 }
 
-// Where series_prob stopped early: the loop (1 or 2) and its step, the
+// Where f_series_prob stopped early: the loop (1 or 2) and its step, the
 // running term then, and the bound (a log) on the terms it left.
 struct Stopped {
     int loop, step;
@@ -565,7 +565,7 @@ int second_pairs(Term *t, double *sum, double y, double Z, int i, int c, int unt
 // renormalisations that change nothing, the terms that add +0.0, and the
 // steps that cannot move p; *stopped, when asked for, tells where it
 // stopped (loop 0 where it ran to the end).
-double series_prob(double F, int df1, int df2, Stopped *stopped = nullptr)
+double f_series_prob(double F, int df1, int df2, Stopped *stopped = nullptr)
 {
     if (stopped)
         stopped->loop = 0;
@@ -672,7 +672,7 @@ double first_search_literal(double p, int df1, int df2)
     double low = 0.0, high = F_MAX;
     double f = 1.0 / p;
     while (std::fabs(high - low) > F_EPSILON) {
-        double prob = f < F_EPSILON ? 1.0 : series_prob(f, df1, df2);
+        double prob = f < F_EPSILON ? 1.0 : f_series_prob(f, df1, df2);
         if (prob < p)
             high = f;
         else
@@ -690,7 +690,7 @@ double first_search_literal(double p, int df1, int df2)
 // What a search inverts: the first search the series, taken as 1 below a
 // ratio of F_EPSILON; the exact searches f_prob itself, in F or in t (whose
 // F is t * t); with its error bound and density.
-struct Search {
+struct FSearch {
     int df1, df2;
     double logfront;  // log of the density's constant factor
     double error;
@@ -734,7 +734,7 @@ PairConstants &pair_constants(int df1, int df2)
 }
 
 // ln B(df2/2, df1/2) and its error in long double, for wide_tail.
-void search_wide(Search *s)
+void search_wide(FSearch *s)
 {
     PairConstants &c = pair_constants(s->df1, s->df2);
     if (!c.wide) {
@@ -746,13 +746,13 @@ void search_wide(Search *s)
     s->wide = true;
 }
 
-double search_tail(double x, const void *arg)
+double search_tail(double x, void *arg)
 {
-    const Search *s = static_cast<const Search *>(arg);
+    const FSearch *s = static_cast<const FSearch *>(arg);
     double F = s->squared ? x * x : x;
     if (s->full)
         return f_prob(F, s->df1, s->df2);
-    return F < F_EPSILON ? 1.0 : series_prob(F, s->df1, s->df2);
+    return F < F_EPSILON ? 1.0 : f_series_prob(F, s->df1, s->df2);
 }
 
 // The incomplete beta form of the tail is far cheaper than the series of a
@@ -766,11 +766,11 @@ double search_tail(double x, const void *arg)
 // (search_exact) are taken from the lower tail, with the subtraction's
 // rounding. It was measured at below 1e-10 against 32-digit values (the
 // tails reference test); this bound is far above both.
-const int EXACT_MIN_DF = 400;
+const int F_EXACT_MIN_DF = 400;
 // With one or two denominator degrees of freedom the tail falls as a power
 // of F, Halley's steps converge slowly, and each costs a series: there the
 // cheap bounds pay from this many numerator degrees of freedom.
-const int EXACT_MIN_DF1 = 150;
+const int F_EXACT_MIN_DF1 = 150;
 
 // The series against the exact tail. Every quantity the two loops form is
 // a product of at most 4 roundings per step onto the running term, carried
@@ -784,9 +784,9 @@ const int EXACT_MIN_DF1 = 150;
 // the first search takes the tail as exactly 1. f_prob is the series, or
 // below SMALLTAIL possibly the incomplete beta value, within F_EXACT_RELERROR
 // of a tail below SMALLTAIL plus the series' error.
-double search_error(double x, const void *arg)
+double search_error(double x, void *arg)
 {
-    const Search *s = static_cast<const Search *>(arg);
+    const FSearch *s = static_cast<const FSearch *>(arg);
     double F = s->squared ? x * x : x;
     if (s->full)
         return F > 0.0 ? s->error + 2.0 * F_EXACT_RELERROR * SMALLTAIL : 0.0;
@@ -839,9 +839,9 @@ double short_error(int df1, double sum)
 }
 
 
-bool search_exact(double x, const void *arg, double *lower, double *upper)
+bool search_exact(double x, void *arg, double *lower, double *upper)
 {
-    const Search *s = static_cast<const Search *>(arg);
+    const FSearch *s = static_cast<const FSearch *>(arg);
     double F = s->squared ? x * x : x;
     if (!(F > 0.0) || (!s->full && F < F_EPSILON)) {
         *lower = *upper = 1.0;
@@ -860,7 +860,7 @@ bool search_exact(double x, const void *arg, double *lower, double *upper)
 
 // wide_tail at F for the search s; the last one is kept, since a midpoint
 // asked about by its bounds may then be asked about by short_bounds.
-bool search_wide_tail(Search *s, double F, Wide *q, Wide *bound)
+bool search_wide_tail(FSearch *s, double F, Wide *q, Wide *bound)
 {
     if (s->held && s->held_F == F) {
         *q = s->held_q;
@@ -880,9 +880,9 @@ bool search_wide_tail(Search *s, double F, Wide *q, Wide *bound)
 
 // search_exact's bounds from the long double form, where those leave a
 // midpoint open.
-bool search_finer(double x, const void *arg, double *lower, double *upper)
+bool search_finer(double x, void *arg, double *lower, double *upper)
 {
-    Search *s = const_cast<Search *>(static_cast<const Search *>(arg));
+    FSearch *s = static_cast<FSearch *>(arg);
     double F = s->squared ? x * x : x;
     if (!(F > 0.0) || (!s->full && F < F_EPSILON)) {
         *lower = *upper = 1.0;
@@ -900,7 +900,7 @@ bool search_finer(double x, const void *arg, double *lower, double *upper)
 // tail's, which cost about what the double one's do there and are some 1e5
 // times narrower, so that brackets are placed closer to the root; the
 // double one's where those are not derived.
-bool search_exact_short(double x, const void *arg, double *lower, double *upper)
+bool search_exact_short(double x, void *arg, double *lower, double *upper)
 {
     return search_finer(x, arg, lower, upper) || search_exact(x, arg, lower, upper);
 }
@@ -910,9 +910,9 @@ bool search_exact_short(double x, const void *arg, double *lower, double *upper)
 // upper bound (the tail at w, which S is below, is within a unit of the
 // tail at F). Far narrower than the a priori bound where the tail is
 // small, and asked only where a midpoint would otherwise be evaluated.
-bool short_bounds(Search *s, double F, Wide *lower, Wide *upper)
+bool short_bounds(FSearch *s, double F, Wide *lower, Wide *upper)
 {
-    if (s->df2 > SHORT_DF2 || s->df1 < EXACT_MIN_DF1 || !(F > 0.0))
+    if (s->df2 > SHORT_DF2 || s->df1 < F_EXACT_MIN_DF1 || !(F > 0.0))
         return false;
     Wide q, bound;
     if (!search_wide_tail(s, F, &q, &bound))
@@ -930,7 +930,7 @@ bool short_bounds(Search *s, double F, Wide *lower, Wide *upper)
 // |s - q| <= TAILRELERR q: where every s in the bounds is kept (or none is)
 // with a part in a million to spare for that test's roundings, f_prob is
 // the series (or q itself).
-bool short_prob_bounds(Search *s, double F, double *lower, double *upper)
+bool short_prob_bounds(FSearch *s, double F, double *lower, double *upper)
 {
     Wide lo, hi;
     if (!short_bounds(s, F, &lo, &hi))
@@ -960,9 +960,9 @@ bool short_prob_bounds(Search *s, double F, double *lower, double *upper)
 
 // The replay's bounds on the value it would evaluate at x: the first
 // search's series (1 below F_EPSILON), or f_prob.
-bool search_computed(double x, const void *arg, double *lower, double *upper)
+bool search_computed(double x, void *arg, double *lower, double *upper)
 {
-    Search *s = const_cast<Search *>(static_cast<const Search *>(arg));
+    FSearch *s = static_cast<FSearch *>(arg);
     double F = s->squared ? x * x : x;
     if (s->full)
         return short_prob_bounds(s, F, lower, upper);
@@ -978,9 +978,9 @@ bool search_computed(double x, const void *arg, double *lower, double *upper)
     return true;
 }
 
-double search_density(double x, const void *arg, double *bend)
+double search_density(double x, void *arg, double *bend)
 {
-    const Search *s = static_cast<const Search *>(arg);
+    const FSearch *s = static_cast<const FSearch *>(arg);
     double F = s->squared ? x * x : x;
     double h1 = 0.5 * s->df1, h2 = 0.5 * s->df2;
     double ratio = static_cast<double>(s->df1) / s->df2;
@@ -995,7 +995,7 @@ double search_density(double x, const void *arg, double *bend)
     return 2.0 * x * d;
 }
 
-void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
+void search_start(FSearch *s, Replay *r, int df1, int df2, bool full = false,
                   bool squared = false)
 {
     s->df1 = df1;
@@ -1017,12 +1017,12 @@ void search_start(Search *s, Replay *r, int df1, int df2, bool full = false,
     r->density_error = squared && !full ? -1.0 : 1e-6;
     r->position_error = 4.0 * 0x1p-53;
     r->smooth_from = full ? 0.0 : F_EPSILON;
-    if (static_cast<long>(df1) + df2 >= EXACT_MIN_DF || (df2 <= 2 && df1 >= EXACT_MIN_DF1)) {
+    if (static_cast<long>(df1) + df2 >= F_EXACT_MIN_DF || (df2 <= 2 && df1 >= F_EXACT_MIN_DF1)) {
         r->exact = search_exact;
         r->finer = search_finer;
         s->lbeta_double = c.lbeta;
     }
-    if (df2 <= SHORT_DF2 && df1 >= EXACT_MIN_DF1) {
+    if (df2 <= SHORT_DF2 && df1 >= F_EXACT_MIN_DF1) {
         r->computed = search_computed;
         // (With two, the double bounds measured cheaper.)
         if (df2 == 1) {
@@ -1078,7 +1078,7 @@ double search_guess(double p, int df1, int df2)
 // first_search_literal's answer from the replay: r keeps what was evaluated.
 double first_search(Replay *r, double p)
 {
-    const Search *s = static_cast<const Search *>(r->arg);
+    const FSearch *s = static_cast<const FSearch *>(r->arg);
     replay_root(r, p, search_guess(p, s->df1, s->df2), 0.0, F_MAX, F_EPSILON);
     return replay_bisect(r, p, 0.0, F_MAX, 1.0 / p, F_EPSILON, true);
 }
@@ -1100,7 +1100,7 @@ const double BETA_SLACK = 2.02 * F_EXACT_RELERROR * SMALLTAIL;
 // is proven.
 bool provable(const Replay *r, double x)
 {
-    const Search *s = static_cast<const Search *>(r->arg);
+    const FSearch *s = static_cast<const FSearch *>(r->arg);
     return x >= F_EPSILON && s->df1 >= 1 && s->df2 >= 1;
 }
 
@@ -1120,7 +1120,7 @@ bool proven_below(Replay *r, double x, double level)
 // way, else by evaluating f_prob.
 bool prob_at_least(Replay *r, double x, double p)
 {
-    Search *s = const_cast<Search *>(static_cast<const Search *>(r->arg));
+    FSearch *s = static_cast<FSearch *>(r->arg);
     if (proven_above(r, x, p))
         return true;
     if (proven_below(r, x, p))
@@ -1140,13 +1140,13 @@ bool prob_at_least(Replay *r, double x, double p)
 // above p disproves it.
 bool prob_at_most(Replay *r, double x, double p)
 {
-    const Search *s = static_cast<const Search *>(r->arg);
+    FSearch *s = static_cast<FSearch *>(r->arg);
     if (proven_below(r, x, p))
         return true;
     if (proven_above(r, x, std::nextafter(p, HUGE_VAL)))
         return false;
     double lower, upper;
-    if (short_prob_bounds(const_cast<Search *>(s), x, &lower, &upper)) {
+    if (short_prob_bounds(s, x, &lower, &upper)) {
         if (upper <= p)
             return true;
         if (lower > p)
@@ -1159,7 +1159,7 @@ bool prob_at_most(Replay *r, double x, double p)
 // What crit_within asks of f_prob, at F or (where squared) at t^2 for a
 // t: evaluated, or where r is not null decided from what the search
 // evaluated where that is proven.
-struct Check {
+struct FCheck {
     Replay *r;
     double p;
     int df1, df2;
@@ -1168,14 +1168,14 @@ struct Check {
 
 bool check_at_least(double x, const void *arg)
 {
-    const Check *c = static_cast<const Check *>(arg);
+    const FCheck *c = static_cast<const FCheck *>(arg);
     double F = c->squared ? x * x : x;
     return c->r != nullptr ? prob_at_least(c->r, F, c->p) : f_prob(F, c->df1, c->df2) >= c->p;
 }
 
 bool check_at_most(double x, const void *arg)
 {
-    const Check *c = static_cast<const Check *>(arg);
+    const FCheck *c = static_cast<const FCheck *>(arg);
     double F = c->squared ? x * x : x;
     return c->r != nullptr ? prob_at_most(c->r, F, c->p) : f_prob(F, c->df1, c->df2) <= c->p;
 }
@@ -1184,7 +1184,7 @@ bool check_at_most(double x, const void *arg)
 // squared), decided by r where it is not null.
 bool within(double v, double p, int df1, int df2, Replay *r, bool squared)
 {
-    Check c = {r, p, df1, df2, squared};
+    FCheck c = {r, p, df1, df2, squared};
     return crit_within(v, check_at_least, check_at_most, &c);
 }
 
@@ -1192,7 +1192,7 @@ bool within(double v, double p, int df1, int df2, Replay *r, bool squared)
 // the tolerance of the answer; the midpoint is formed so that it cannot
 // overflow. Each midpoint is decided by the replay r, or where r is null by
 // evaluating f_prob there.
-double bisect(double p, int df1, int df2, double low, double high, double f, Replay *r)
+double f_bisect(double p, int df1, int df2, double low, double high, double f, Replay *r)
 {
     while (high - low > FINER * crit_tolerance(low)) {
         if (r != nullptr ? replay_decide(r, f, p) < 0 : f_prob(f, df1, df2) < p)
@@ -1240,13 +1240,13 @@ double exact_search_literal(double p, int df1, int df2)
     double low, high;
     if (!exact_top(p, df1, df2, &low, &high, nullptr))
         return DBL_MAX;
-    return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5, nullptr);
+    return f_bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5, nullptr);
 }
 
 // exact_search_literal's answer from a replay, starting from a guess.
 double exact_search(double p, int df1, int df2, double guess)
 {
-    Search s;
+    FSearch s;
     Replay r;
     search_start(&s, &r, df1, df2, true);
     double low, high;
@@ -1254,7 +1254,7 @@ double exact_search(double p, int df1, int df2, double guess)
         return DBL_MAX;
     double width = FINER * crit_tolerance(guess > low ? guess : low);
     replay_root(&r, p, guess, low, high, width);
-    return bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5, &r);
+    return f_bisect(p, df1, df2, low, high, low * 0.5 + high * 0.5, &r);
 }
 
 // t where the first search was out: the exact search, then t itself; each
@@ -1269,13 +1269,13 @@ double t_crit_beyond(double p, int df, bool literal, double guess)
         double low = std::sqrt(std::fmax(0.0, F - 2.0 * crit_tolerance(F)));
         double high = std::sqrt(F + 2.0 * crit_tolerance(F));
         t = std::sqrt(F);
-        Search s;
+        FSearch s;
         Replay r;
         if (!literal) {
             search_start(&s, &r, 1, df, true, true);
             replay_root(&r, p, t, low, high, FINER * crit_tolerance(low));
         }
-        // bisect's loop on t, but with the midpoint (high + low) * 0.5,
+        // f_bisect's loop on t, but with the midpoint (high + low) * 0.5,
         // which cannot overflow here and rounds as the answers always have.
         while (high - low > FINER * crit_tolerance(low)) {
             if (literal ? f_prob(t * t, 1, df) < p : replay_decide(&r, t, p) < 0)
@@ -1315,7 +1315,7 @@ double f_prob(double F, int df1, int df2)
 {
     if (!(F > 0.0) || df1 < 1 || df2 < 1)
         return 1.0;
-    double s = series_prob(F, df1, df2);
+    double s = f_series_prob(F, df1, df2);
     if (s >= SMALLTAIL)
         return s;
     double q = beta_tail(std::log(static_cast<double>(df2) / df1) - std::log(F), df1, df2);
@@ -1357,7 +1357,7 @@ double f_series_error(int df1, int df2)
 
 bool f_series_bounds(double F, int df1, int df2, double *lower, double *upper)
 {
-    Search s{};
+    FSearch s{};
     s.df1 = df1;
     s.df2 = df2;
     s.lbeta_double = NAN;
@@ -1371,7 +1371,7 @@ bool f_series_bounds(double F, int df1, int df2, double *lower, double *upper)
 
 double f_series(double F, int df1, int df2)
 {
-    return series_prob(F, df1, df2);
+    return f_series_prob(F, df1, df2);
 }
 
 double f_series_literal(double F, int df1, int df2)
@@ -1384,7 +1384,7 @@ bool f_series_rest(double F, int df1, int df2, double *bound, double *largest)
     Stopped at;
     if (!(F > 0.0) || df1 < 1 || df2 < 1)
         return false;
-    series_prob(F, df1, df2, &at);
+    f_series_prob(F, df1, df2, &at);
     if (at.loop == 0)
         return false;
     // The rest of the loops as series_literal runs them, from where the
@@ -1437,7 +1437,7 @@ double f_crit(double p, int df1, int df2)
     if (df1 < 1 || df2 < 1 || df1 > REPLAY_DFMAX || df2 > REPLAY_DFMAX)
         return f_crit_literal(p, df1, df2);
     // An answer already within the tolerance stays exactly as it was.
-    Search s;
+    FSearch s;
     Replay r;
     search_start(&s, &r, df1, df2);
     double f = first_search(&r, p);
@@ -1462,7 +1462,7 @@ double t_crit(double p, int df)
         return 0.0;
     if (df < 1 || df > REPLAY_DFMAX)
         return t_crit_literal(p, df);
-    Search s;
+    FSearch s;
     Replay r;
     search_start(&s, &r, 1, df);
     double t = std::sqrt(first_search(&r, p));
