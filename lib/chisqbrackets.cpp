@@ -32,6 +32,28 @@ bool span_firm(const Computed &q)
     return q.k2 == q.n || (f.z0 + q.k2 > f.a + 1.0 && expo(f, q.k2) < out);
 }
 
+// The bracket x lies beyond, on its side of the root (null where none is
+// placed there).
+const Brackets::Bracket *bracket_beyond(const Brackets &brackets, double x)
+{
+    if (brackets.low.on && x <= brackets.low.x)
+        return &brackets.low;
+    return brackets.high.on && x >= brackets.high.x ? &brackets.high : nullptr;
+}
+
+// q's bounds at x from the bracket b beyond it, the terms' exact sum having
+// moved by at most |x - b| / 2 (see sum_bracketed); whether they decide the
+// level.
+bool from_bracket(const Search *s, const Brackets::Bracket *b, double x, Computed *q,
+                  double *lower, double *upper)
+{
+    double moved = std::fabs(x - b->x) * 0.5 * (1.0 + 4.0 * UNIT);
+    q->least = x <= b->x ? b->least : std::fmax(b->least - moved, 0.0);
+    q->most = x <= b->x ? b->most + moved : b->most;
+    computed_bounds(*q, lower, upper);
+    return *lower >= s->level || *upper < s->level;
+}
+
 // The series at x from the bracket on the same side of the root, without
 // the incomplete gamma functions, where that decides the level. Between
 // x and the bracket's point b, both firm for the same span:
@@ -56,16 +78,10 @@ bool sum_bracketed(const Search *s, double x, Computed *q, double *lower, double
     if (!(s->brackets.level == s->level) || q->k1 != s->brackets.first ||
         q->k2 != s->brackets.end)
         return false;
-    const Brackets::Bracket *b = s->brackets.low.on && x <= s->brackets.low.x     ? &s->brackets.low
-                               : s->brackets.high.on && x >= s->brackets.high.x ? &s->brackets.high
-                                                                      : nullptr;
+    const Brackets::Bracket *b = bracket_beyond(s->brackets, x);
     if (b == nullptr || !span_firm(*q))
         return false;
-    double moved = std::fabs(x - b->x) * 0.5 * (1.0 + 4.0 * UNIT);
-    q->least = x <= b->x ? b->least : std::fmax(b->least - moved, 0.0);
-    q->most = x <= b->x ? b->most + moved : b->most;
-    computed_bounds(*q, lower, upper);
-    return *lower >= s->level || *upper < s->level;
+    return from_bracket(s, b, x, q, lower, upper);
 }
 
 // The factors of computed_start for q's span, at every a up to a_max:
@@ -230,9 +246,7 @@ bool firm_bracketed(const Search *s, double x, double *lower, double *upper)
 {
     if (!(s->brackets.level == s->level) || !(x >= s->brackets.firm_from && x <= s->brackets.firm_to))
         return false;
-    const Brackets::Bracket *b = s->brackets.low.on && x <= s->brackets.low.x     ? &s->brackets.low
-                               : s->brackets.high.on && x >= s->brackets.high.x ? &s->brackets.high
-                                                                      : nullptr;
+    const Brackets::Bracket *b = bracket_beyond(s->brackets, x);
     if (b == nullptr)
         return false;
     assert(0.5 * x <= s->brackets.firm_covered);
@@ -242,11 +256,7 @@ bool firm_bracketed(const Search *s, double x, double *lower, double *upper)
     q.k2 = s->brackets.end;
     q.low = s->brackets.firm_low;
     q.high = s->brackets.firm_high;
-    double moved = std::fabs(x - b->x) * 0.5 * (1.0 + 4.0 * UNIT);
-    q.least = x <= b->x ? b->least : std::fmax(b->least - moved, 0.0);
-    q.most = x <= b->x ? b->most + moved : b->most;
-    computed_bounds(q, lower, upper);
-    return *lower >= s->level || *upper < s->level;
+    return from_bracket(s, b, x, &q, lower, upper);
 }
 
 }  // namespace chisq
