@@ -67,21 +67,21 @@ extern long ReplayEvaluations;  // tail evaluations of every replay so far
 // the replay's points nor the cheap bounds decided a side.
 extern long CheckEvaluations;
 struct Replay {
-    double (*tail)(double x, const void *arg);
-    double (*error)(double x, const void *arg);
-    double (*density)(double x, const void *arg, double *bend);  // bend: d'/d
+    double (*tail)(double x, void *arg);
+    double (*error)(double x, void *arg);
+    double (*density)(double x, void *arg, double *bend);  // bend: d'/d
     // Optional, null by default: bounds on T(x) itself, cheaper than tail;
     // false where it has none.
-    bool (*exact)(double x, const void *arg, double *lower, double *upper);
+    bool (*exact)(double x, void *arg, double *lower, double *upper);
     // Optional, null by default: tighter bounds on T(x) than exact gives,
     // dearer than those but far cheaper than tail; asked only where the
     // points kept and exact's bounds leave a midpoint open.
-    bool (*finer)(double x, const void *arg, double *lower, double *upper);
+    bool (*finer)(double x, void *arg, double *lower, double *upper);
     // Optional, null by default: bounds on tail(x) itself, the computed
     // value and not T, from a model of its rounding; asked only where a
     // midpoint would otherwise be evaluated.
-    bool (*computed)(double x, const void *arg, double *lower, double *upper);
-    const void *arg;
+    bool (*computed)(double x, void *arg, double *lower, double *upper);
+    void *arg;
     // Optional, negative by default: a bound on the density's relative
     // error, for a unimodal density, with T(x) the exact tail at a point
     // within position_error |x| of x wherever x >= smooth_from. Then a
@@ -106,9 +106,9 @@ struct Replay {
     // those the cuts decide.
     double computed_level, computed_from, computed_low, computed_high, computed_to;
 };
-void replay_start(Replay *r, double (*tail)(double, const void *),
-                  double (*error)(double, const void *),
-                  double (*density)(double, const void *, double *), const void *arg);
+void replay_start(Replay *r, double (*tail)(double, void *),
+                  double (*error)(double, void *),
+                  double (*density)(double, void *, double *), void *arg);
 // 1 when tail(x) >= level is proven by the points evaluated, -1 when
 // tail(x) < level is, 0 when neither.
 int replay_side(const Replay *r, double x, double level);

@@ -145,9 +145,9 @@ bool newton(Replay *r, double x, double v, double p, double width, double *estim
 
 }  // namespace
 
-void replay_start(Replay *r, double (*tail)(double, const void *),
-                  double (*error)(double, const void *),
-                  double (*density)(double, const void *, double *), const void *arg)
+void replay_start(Replay *r, double (*tail)(double, void *),
+                  double (*error)(double, void *),
+                  double (*density)(double, void *, double *), void *arg)
 {
     r->tail = tail;
     r->error = error;

@@ -99,17 +99,17 @@ namespace {
 // The polynomial's search mirrored, x = -z, so that its tail falls as the
 // replay wants: the mirror's tail at x is the polynomial at -x (the same
 // double), within NORMAL_POLY_ERROR of the exact tail.
-double mirror_tail(double x, const void *)
+double mirror_tail(double x, void *)
 {
     return normal_poly_prob(-x);
 }
 
-double mirror_error(double, const void *)
+double mirror_error(double, void *)
 {
     return NORMAL_POLY_ERROR;
 }
 
-double mirror_density(double x, const void *, double *bend)
+double mirror_density(double x, void *, double *bend)
 {
     *bend = -x;
     return 0.3989422804014327 * std::exp(-0.5 * x * x);

@@ -25,9 +25,9 @@ struct Shape {
 
 // exp(-x) plus a deterministic sawtooth of the given amplitude: decreasing
 // only to within the wiggle, as a long rounded series is.
-double shape_tail(double x, const void *arg)
+double shape_tail(double x, void *arg)
 {
-    Shape *s = const_cast<Shape *>(static_cast<const Shape *>(arg));
+    Shape *s = static_cast<Shape *>(arg);
     s->calls++;
     if (x >= s->nan_from && x < s->nan_to)
         return std::nan("");
@@ -39,7 +39,7 @@ double shape_tail(double x, const void *arg)
 
 // From where the tail may be NaN on, the bound admits to knowing nothing
 // (a bound may not fall as x grows).
-double shape_error(double x, const void *arg)
+double shape_error(double x, void *arg)
 {
     const Shape *s = static_cast<const Shape *>(arg);
     if (s->nan_to > s->nan_from && x >= s->nan_from)
@@ -47,7 +47,7 @@ double shape_error(double x, const void *arg)
     return x < s->flat ? 0.0 : s->wiggle;
 }
 
-double shape_density(double x, const void *, double *bend)
+double shape_density(double x, void *, double *bend)
 {
     *bend = -1.0;
     return std::exp(-x);
@@ -124,14 +124,14 @@ TEST(Replay, SameAnswerAsTheBisection)
 // tight (1e-12), the tail wiggling by its bound of 1e-9 about T. Finer
 // bounds must decide the midpoints exact's leave open without changing an
 // answer, so that only those within the tail's own bound are evaluated.
-bool loose_bounds(double x, const void *, double *lower, double *upper)
+bool loose_bounds(double x, void *, double *lower, double *upper)
 {
     *lower = std::exp(-x) - 1e-6;
     *upper = std::exp(-x) + 1e-6;
     return true;
 }
 
-bool tight_bounds(double x, const void *, double *lower, double *upper)
+bool tight_bounds(double x, void *, double *lower, double *upper)
 {
     *lower = std::exp(-x) - 1e-12;
     *upper = std::exp(-x) + 1e-12;
