@@ -681,6 +681,25 @@ const char *const RhoTailLabel[] = {
     "One-tail probability (t approx)",
 };
 
+// A matrix over the conditions, between two lines of their names, each
+// row headed by its name; the diagonal is left blank.
+void print_matrix(const double (*m)[MAXCOND], const char *format)
+{
+    print_name_line();
+    for (int i = 0; i < Ncond; i++) {
+        print_name(Condname[i], 8, 8, NAME_RIGHT);
+        putchar(' ');
+        for (int j = 0; j < Ncond; j++) {
+            if (j == i)
+                printf("%8.8s ", "");
+            else
+                printf(format, m[i][j]);
+        }
+        putchar('\n');
+    }
+    print_name_line();
+}
+
 // With -x, the matrix of one-tailed p-values of rho, laid out as the rho
 // matrix is, under a line naming the methods that gave them.
 void print_rho_tails(const double (*rho)[MAXCOND])
@@ -700,21 +719,7 @@ void print_rho_tails(const double (*rho)[MAXCOND])
                       : used[SPEARMAN_EDGEWORTH] ? "Edgeworth series"
                                                  : "t approximation";
     printf("\n\tOne-tail probabilities of rho (%s):\n", how);
-    print_name_line();
-    for (int i = 0; i < Ncond; i++) {
-        print_name(Condname[i], 8, 8, NAME_RIGHT);
-        putchar(' ');
-        for (int j = 0; j < Ncond; j++) {
-            if (j == i)
-                printf("%8.8s ", "");
-            else if (Expform)
-                printf("%8.2e ", p[i][j]);
-            else
-                printf("%8.4f ", p[i][j]);
-        }
-        putchar('\n');
-    }
-    print_name_line();
+    print_matrix(p, Expform ? "%8.2e " : "%8.4f ");
 }
 
 // Every condition's values are its ranks by now (summarize).
@@ -744,19 +749,7 @@ void spearman()
         for (int j = 0; j < i; j++)
             rho[i][j] = rho[j][i] =
                 rank_correlation(Data[i], Data[j], Ncases, squares[i], squares[j]);
-    print_name_line();
-    for (int i = 0; i < Ncond; i++) {
-        print_name(Condname[i], 8, 8, NAME_RIGHT);
-        putchar(' ');
-        for (int j = 0; j < Ncond; j++) {
-            if (j == i)
-                printf("%8.8s ", "");
-            else
-                printf("%8.3f ", rho[i][j]);
-        }
-        putchar('\n');
-    }
-    print_name_line();
+    print_matrix(rho, "%8.3f ");
     if (Exact)
         print_rho_tails(rho);
 }
