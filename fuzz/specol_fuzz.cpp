@@ -12,12 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::string spec(reinterpret_cast<const char *>(data), size);
+    std::string request(reinterpret_cast<const char *>(data), size);
     const int maxcount = 1000, maxvalue = 32767;
     int array[maxcount];
     int count = size ? data[0] % 4 * 300 : 0;
-    std::string word = spec;
-    int n = suite::specol(&spec[0], array, nullptr, count, maxcount, maxvalue);
+    std::string word = request;
+    int n = suite::specol(&request[0], array, nullptr, count, maxcount, maxvalue);
     if (n != maxcount + 1 && n != -3 && n != -4 && n != -5) {
         if (n < count || n > maxcount)
             abort();
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int code = suite::specrun(&again[0], maxvalue, &low, &high);
     std::string whole = word;
     int m = suite::specol(&whole[0], run, nullptr, 0, maxvalue, maxvalue);
-    if (code == 0 && high == suite::SPEC_TO_END) {
+    if (code == 0 && high == suite::RANGE_TO_END) {
         if (low < 1 || low > maxvalue)
             abort();
     } else if (code == 0) {

@@ -260,21 +260,6 @@ long long Firstline;              // and its number
 char *Grouplabel[MAXCOND];        // the groups' labels, in order of appearance
 long long Ungrouped;              // records whose group is empty or NA
 
-// A line of fields; 0 at end of input.
-int read_row(FieldLine *row)
-{
-    int got = fields_read(row, &Stdin, Separator);
-    if (got < 0)
-        fatal_bel("%s: No storage space left for input line %lld.\n", Argv0, row->lineno + 1);
-    if (got == 0) {
-        input_check(&Stdin);
-        return 0;
-    }
-    if (row->hasnul)
-        fatal_bel("%s: Input line %lld holds a NUL character.\n", Argv0, row->lineno);
-    return 1;
-}
-
 [[noreturn]] void ragged(long long lineno, int nfields)
 {
     fatal_bel("%s: Ragged input file.\n\tline %lld has %d fields, line %lld has %d.\n", Argv0,
@@ -410,7 +395,7 @@ void read_columns()
     static FieldLine row;
     if (Header) {
         do {
-            if (!read_row(&HeaderRow))
+            if (!read_field_row(&HeaderRow, Separator))
                 fatal_bel("%s: No header line: the input is empty.\n", Argv0);
         } while (HeaderRow.count == 0);
         row.lineno = HeaderRow.lineno;
@@ -418,7 +403,7 @@ void read_columns()
         Nheader = HeaderRow.count;
         choose_columns(HeaderRow.field, HeaderRow.quoted, HeaderRow.count, row.lineno);
     }
-    while (read_row(&row)) {
+    while (read_field_row(&row, Separator)) {
         if (row.count == 0)
             continue;
         if (Nfields < 0)

@@ -296,6 +296,21 @@ void warn_condition_names(int nnames, int ncond, int unnamed)
                 Argv0, nnames, ncond);
 }
 
+int read_field_row(FieldLine *row, int separator)
+{
+    int got = fields_read(row, &Stdin, separator);
+    if (got < 0)
+        fatal_bel("%s: No storage space left for input line %lld.\n", Argv0, row->lineno + 1);
+    if (got == 0) {
+        input_check(&Stdin);
+        row->count = 0;
+        return 0;
+    }
+    if (row->hasnul)
+        fatal_bel("%s: Input line %lld holds a NUL character.\n", Argv0, row->lineno);
+    return 1;
+}
+
 int select_columns(const char *list, char *const *names, int nfields, int *column, int max)
 {
     const char *bad;

@@ -33,16 +33,16 @@ static int getrange(char *range, int *low, int *high)
 }
 
 // Where the range begins: after the first run of letters, if any.
-static char *range_start(char *spec)
+static char *range_start(char *request)
 {
-    for (char *s = spec; *s; s++) {
+    for (char *s = request; *s; s++) {
         if (is_letter(static_cast<unsigned char>(*s))) {
             while (is_letter(static_cast<unsigned char>(*s)))
                 s++;
             return s;
         }
     }
-    return spec;
+    return request;
 }
 
 static bool blanks_only(const char *s)
@@ -52,9 +52,9 @@ static bool blanks_only(const char *s)
     return *s == '\0';
 }
 
-int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue)
+int specol(char *request, int *array, char **names, int count, int maxcount, int maxvalue)
 {
-    char *range = range_start(spec);
+    char *range = range_start(request);
     int low, high;
     if (getrange(range, &low, &high))
         return BAD_RANGE;
@@ -70,8 +70,8 @@ int specol(char *spec, int *array, char **names, int count, int maxcount, int ma
             return maxcount + 1;
         array[count] = value;
         if (names)
-            names[count] = spec;
-        else if (*spec)
+            names[count] = request;
+        else if (*request)
             return TEXT_BEFORE_RANGE;
         count++;
         if (value == high)
@@ -80,9 +80,9 @@ int specol(char *spec, int *array, char **names, int count, int maxcount, int ma
     return count;
 }
 
-int specrun(char *spec, int maxvalue, int *low, int *high)
+int specrun(char *request, int maxvalue, int *low, int *high)
 {
-    char *range = range_start(spec);
+    char *range = range_start(request);
     // A minus sign with nothing after it leaves the range open, as cut's
     // "2-" does; what stands before it is read as a single value.
     char *minus = strchr(range, '-');
@@ -93,10 +93,10 @@ int specrun(char *spec, int maxvalue, int *low, int *high)
         return BAD_RANGE;
     if (*low > maxvalue || *high > maxvalue)
         return RANGE_TOO_HIGH;
-    if (range != spec)
+    if (range != request)
         return TEXT_BEFORE_RANGE;
     if (open)
-        *high = SPEC_TO_END;
+        *high = RANGE_TO_END;
     return 0;
 }
 

@@ -119,6 +119,11 @@ void checktable(const char *test, const char *statname, int value);
 // The warnings of the rank programs when more names than conditions were
 // given, or fewer (unnamed: conditions past the names that took a default).
 void warn_condition_names(int nnames, int ncond, int unnamed);
+struct FieldLine;
+// The next line of standard input cut into fields at separator, of any
+// length; 0 at end of input (the row then holds no fields). A line that
+// cannot be stored or holds a NUL ends the run.
+int read_field_row(FieldLine *row, int separator);
 // The columns an -f list names, into column[]; returns their count. An
 // unknown or malformed item, or more than max columns, ends the run.
 int select_columns(const char *list, char *const *names, int nfields, int *column, int max);
@@ -358,15 +363,15 @@ void print_name(const char *name, int columns, int cut, NameAlign align);
 
 // ---- specol, readlines: line-number ranges and the line store ---------------
 
-int specol(char *spec, int *array, char **names, int count, int maxcount, int maxvalue);
+int specol(char *request, int *array, char **names, int count, int maxcount, int maxvalue);
 const char *specerr(int code);
 // The high end of an open range: every line to the last.
-const int SPEC_TO_END = INT_MAX;
+const int RANGE_TO_END = INT_MAX;
 // One range word as the two ends of its run, without its lines: 7 gives 7
 // and 7, 9-3 gives 9 and 3, and N- (as cut reads it) gives N and
-// SPEC_TO_END. Returns 0, or specol's negative code for the same word (text
-// before the range is an error); spec is cut in place.
-int specrun(char *spec, int maxvalue, int *low, int *high);
+// RANGE_TO_END. Returns 0, or specol's negative code for the same word (text
+// before the range is an error); request is cut in place.
+int specrun(char *request, int maxvalue, int *low, int *high);
 // Lines are stored whole, whatever their length, each in a heap block of its
 // own length plus one; `lengths`, when given, receives each line's length so
 // that lines holding NUL bytes survive. `wanted`, when given, has maxlines

@@ -151,23 +151,6 @@ int read_line(char *buf, long long lineno)
     return 1;
 }
 
-// A line of fields cut at the Separator, of any length. Returns 0 at end of
-// input; the row then holds no fields.
-int read_row(FieldLine *row)
-{
-    int got = fields_read(row, &Stdin, Separator);
-    if (got < 0)
-        fatal_bel("%s: No storage space left for input line %lld.\n", Argv0, row->lineno + 1);
-    if (got == 0) {
-        input_check(&Stdin);
-        row->count = 0;
-        return 0;
-    }
-    if (row->hasnul)
-        fatal_bel("%s: Input line %lld holds a NUL character.\n", Argv0, row->lineno);
-    return 1;
-}
-
 // The next line and its words: with -t from the row, else from buf split at
 // blanks (a line of MAXLINE characters holds fewer than MAXLINE words).
 // Returns 0 at end of input.
@@ -175,7 +158,7 @@ int next_line(FieldLine *row, char *buf, char **words, char ***fields, int *nfie
               unsigned char **quoted)
 {
     if (Separator) {
-        if (!read_row(row))
+        if (!read_field_row(row, Separator))
             return 0;
         *fields = row->field;
         *quoted = row->quoted;

@@ -16,7 +16,7 @@ const int MAXLINE = 512;       // listed limit; lines are stored whole
 const int MAXLINENO = 32767;   // largest line number
 
 // A request: the lines from `first` to `last` in that direction; `last` is
-// SPEC_TO_END for an open range.
+// RANGE_TO_END for an open range.
 struct Request {
     int first, last;
 };
@@ -69,7 +69,7 @@ void take_requests(int argc, char **argv, int first)
         if (Nrequests == MAXREQ)
             fatal_bel("%s: Too many line requests; at most %d allowed.\n", Argv0, MAXREQ);
         Requests[Nrequests++] = r;
-        if (r.last == SPEC_TO_END) {
+        if (r.last == RANGE_TO_END) {
             if (Openfrom == 0 || r.first < Openfrom)
                 Openfrom = r.first;
             Maxline = std::max(Maxline, r.first);
@@ -156,7 +156,7 @@ void read_lines()
     for (int i = 0; i < Nrequests; i++) {
         const Request &r = Requests[i];
         int low = std::min(r.first, r.last), high = std::max(r.first, r.last);
-        if (r.last == SPEC_TO_END)
+        if (r.last == RANGE_TO_END)
             low = high = r.first;
         for (int line = low; line <= high; line++)
             wanted[line - 1] = 1;
@@ -185,7 +185,7 @@ void print_requests()
         const Request &r = Requests[i];
         // An open range runs to the last line; one that starts past it
         // misses its first line.
-        int last = r.last == SPEC_TO_END ? std::max(r.first, Nlines) : r.last;
+        int last = r.last == RANGE_TO_END ? std::max(r.first, Nlines) : r.last;
         int step = r.first <= last ? 1 : -1;
         for (int n = r.first;; n += step) {
             if (n <= Nlines)

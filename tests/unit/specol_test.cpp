@@ -15,7 +15,7 @@ namespace {
 const int UNSET = -999;
 
 struct Case {
-    const char *spec;
+    const char *request;
     int count, maxcount, maxvalue;
     int ret;
     std::vector<int> stored;   // array entries from index `count` on
@@ -73,21 +73,21 @@ TEST(Specol, RangesWithoutNames)
         {"x7", -4, 10, 100, -4, {}},
     };
     for (const auto &c : cases) {
-        std::vector<char> spec(c.spec, c.spec + strlen(c.spec) + 1);
+        std::vector<char> request(c.request, c.request + strlen(c.request) + 1);
         std::vector<int> array(c.maxcount + 2, UNSET);
-        int ret = specol(spec.data(), array.data(), nullptr, c.count, c.maxcount, c.maxvalue);
-        EXPECT_EQ(ret, c.ret) << "spec=[" << c.spec << "]";
+        int ret = specol(request.data(), array.data(), nullptr, c.count, c.maxcount, c.maxvalue);
+        EXPECT_EQ(ret, c.ret) << "request=[" << c.request << "]";
         int from = c.count < 0 ? 0 : c.count;
         for (int i = 0; i < c.maxcount + 2; i++) {
             int k = i - from;
             int want = (k >= 0 && k < static_cast<int>(c.stored.size())) ? c.stored[k] : UNSET;
-            EXPECT_EQ(array[i], want) << "spec=[" << c.spec << "] index " << i;
+            EXPECT_EQ(array[i], want) << "request=[" << c.request << "] index " << i;
         }
     }
 }
 
 struct NamedCase {
-    const char *spec;
+    const char *request;
     int ret;
     std::vector<int> stored;
     const char *prefix;   // what every stored name reads
@@ -103,18 +103,18 @@ TEST(Specol, RangesWithNames)
         {"6", 1, {6}, ""},
     };
     for (const auto &c : cases) {
-        std::vector<char> spec(c.spec, c.spec + strlen(c.spec) + 1);
+        std::vector<char> request(c.request, c.request + strlen(c.request) + 1);
         int array[10];
         char *names[10] = {};
-        int ret = specol(spec.data(), array, names, 0, 10, 100);
-        ASSERT_EQ(ret, c.ret) << "spec=[" << c.spec << "]";
+        int ret = specol(request.data(), array, names, 0, 10, 100);
+        ASSERT_EQ(ret, c.ret) << "request=[" << c.request << "]";
         for (int i = 0; i < ret; i++) {
-            EXPECT_EQ(array[i], c.stored[i]) << "spec=[" << c.spec << "]";
+            EXPECT_EQ(array[i], c.stored[i]) << "request=[" << c.request << "]";
             // The name is the caller's word, cut where the range began.
-            EXPECT_EQ(names[i], spec.data()) << "spec=[" << c.spec << "]";
-            EXPECT_STREQ(names[i], c.prefix) << "spec=[" << c.spec << "]";
+            EXPECT_EQ(names[i], request.data()) << "request=[" << c.request << "]";
+            EXPECT_STREQ(names[i], c.prefix) << "request=[" << c.request << "]";
         }
-        EXPECT_EQ(names[ret], nullptr) << "spec=[" << c.spec << "]";
+        EXPECT_EQ(names[ret], nullptr) << "request=[" << c.request << "]";
     }
 }
 
@@ -136,9 +136,9 @@ TEST(Specol, CallsAccumulate)
 // without names, and the open range N-, whose end is the last line.
 TEST(Specrun, Ends)
 {
-    const int END = SPEC_TO_END;
+    const int END = RANGE_TO_END;
     const struct {
-        const char *spec;
+        const char *request;
         int ret, low, high;
     } cases[] = {
         {"7", 0, 7, 7},
@@ -176,13 +176,13 @@ TEST(Specrun, Ends)
         {"1x2-", -4, 0, 0},
     };
     for (const auto &c : cases) {
-        std::vector<char> spec(c.spec, c.spec + strlen(c.spec) + 1);
+        std::vector<char> request(c.request, c.request + strlen(c.request) + 1);
         int low = 0, high = 0;
-        int ret = specrun(spec.data(), 100, &low, &high);
-        EXPECT_EQ(ret, c.ret) << "spec=[" << c.spec << "]";
+        int ret = specrun(request.data(), 100, &low, &high);
+        EXPECT_EQ(ret, c.ret) << "request=[" << c.request << "]";
         if (c.ret == 0) {
-            EXPECT_EQ(low, c.low) << "spec=[" << c.spec << "]";
-            EXPECT_EQ(high, c.high) << "spec=[" << c.spec << "]";
+            EXPECT_EQ(low, c.low) << "request=[" << c.request << "]";
+            EXPECT_EQ(high, c.high) << "request=[" << c.request << "]";
         }
     }
 }
