@@ -5,6 +5,7 @@
 // - as raw lines: every field lies inside its line, and the rows read from
 //   a descriptor through small blocks are what splitting each line gives;
 // - as a column list: the columns chosen lie within the line's columns.
+#include "bytes.h"
 #include "suite.h"
 
 #include <cstdint>
@@ -101,10 +102,7 @@ std::vector<std::string> split_line(std::string line, int separator)
 
 void rows(const std::string &text, int separator, size_t blocksize)
 {
-    int fd = memfd_create("rows", 0);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        abort();
-    lseek(fd, 0, SEEK_SET);
+    int fd = memory_file("rows", text);
     std::vector<char> block(blocksize);
     suite::Input in;
     suite::input_open(&in, fd, block.data(), blocksize);

@@ -8,6 +8,7 @@
 // 13 bytes, NUL included); byte 1 says, line by line in turn, how each line
 // is read (a bounded line when its bit is 0, else whole or skipped by
 // the next byte's bit); the rest is the text.
+#include "bytes.h"
 #include "suite.h"
 
 #include <cstdint>
@@ -36,10 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         lines.push_back(text.substr(i, nl - i));
         i = nl + 1;
     }
-    int fd = memfd_create("lines", 0);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        abort();
-    lseek(fd, 0, SEEK_SET);
+    int fd = memory_file("lines", text);
     std::vector<char> block(blocksize);   // ASan guards the ends of both
     std::vector<char> buf(bufsize);
     suite::Input in;

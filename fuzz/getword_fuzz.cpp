@@ -1,6 +1,7 @@
 // Fuzzes the word reader on small buffers and small reader blocks: it never
 // writes past the buffer, and the words it returns, in order, are the
 // input's words, wherever the blocks end.
+#include "bytes.h"
 #include "suite.h"
 
 #include <cstdint>
@@ -35,10 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (text.empty())
         return 0;
-    int fd = memfd_create("words", 0);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        abort();
-    lseek(fd, 0, SEEK_SET);
+    int fd = memory_file("words", text);
     std::vector<char> block(blocksize);
     suite::Input in;
     suite::input_open(&in, fd, block.data(), blocksize);

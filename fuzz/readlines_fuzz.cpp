@@ -1,5 +1,6 @@
 // Fuzzes the line store: the stored lines are exactly the input's lines,
 // whatever their length or content, and wherever the reader's blocks end.
+#include "bytes.h"
 #include "suite.h"
 
 #include <cstdint>
@@ -33,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (text.empty())
         return 0;
-    int fd = memfd_create("lines", 0);
-    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        abort();
-    lseek(fd, 0, SEEK_SET);
+    int fd = memory_file("lines", text);
     size_t blocksize = text.size() % 13 + 1;
     std::vector<char> block(blocksize);
     suite::Input in;
