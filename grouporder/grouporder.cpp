@@ -595,12 +595,6 @@ void statline(const char *label, double value)
     printf("\t%-35s %12.6f\n", label, value);
 }
 
-// Twice the smaller tail, at most 1: the two-tailed convention.
-double two_tailed(double p)
-{
-    return p < 0.5 ? 2 * p : 1.0;
-}
-
 // The ranks doubled: average ranks are halves, so these are integers and
 // the exact distributions compare sums exactly.
 void doubled_ranks(int *twice)
@@ -610,11 +604,12 @@ void doubled_ranks(int *twice)
 }
 
 // P(U <= the smaller U) given the ties, for the condition whose U is the
-// smaller; both tails when the two U are equal, the larger printed.
-void exact_mann_whitney()
+// smaller; both tails when the two U are equal, the larger printed. False
+// where the design is too large to count.
+bool exact_mann_whitney()
 {
     if (Ndata > RANKSUM_MAXN)
-        return;
+        return false;
     int twice[RANKSUM_MAXN];
     doubled_ranks(twice);
     int n1 = Count[0];
@@ -623,7 +618,7 @@ void exact_mann_whitney()
         sum1 += twice[i];
     double lower, upper;
     if (ranksum_tails(twice, Ndata, n1, sum1, &lower, &upper) != 0)
-        return;
+        return false;
     // Twice condition 1's U (its doubled rank sum less n1(n1 + 1)) against
     // n1 n2: the sign says which U is the smaller.
     long long lean = sum1 - static_cast<long long>(n1) * (n1 + 1) -
@@ -632,6 +627,7 @@ void exact_mann_whitney()
     prob_line("Exact one tailed p(U)", one, Expform);
     if (Twotail)
         prob_line("Exact two tailed p(U)", two_tailed(lower < upper ? lower : upper), Expform);
+    return true;
 }
 
 void mann_whitney(const float *sorted, const double *ranksum)
@@ -657,27 +653,28 @@ void mann_whitney(const float *sorted, const double *ranksum)
     prob_line("One tailed p(z(U))", p, Expform);
     if (Twotail)
         prob_line("Two tailed p(z(U))", two_tailed(p), Expform);
-    if (Exact)
-        exact_mann_whitney();
-    else if (m <= 20)
+    // The advice stands wherever no exact answer took its place.
+    if (!(Exact && exact_mann_whitney()) && m <= 20)
         checktable("U", "n", m);
 }
 
 // P(H >= observed H) given the ties, for two or three conditions small
-// enough to count.
-void exact_kruskal_wallis(const double *ranksum)
+// enough to count; false where none was printed.
+bool exact_kruskal_wallis(const double *ranksum)
 {
     int limit = Ncond == 2 ? RANKSUM_MAXN : Ncond == 3 ? KRUSKAL_MAXN3 : 0;
     if (Ndata > limit)
-        return;
+        return false;
     int twice[RANKSUM_MAXN];
     doubled_ranks(twice);
     long long sums[MAXCOND];
     for (int k = 0; k < Ncond; k++)
         sums[k] = llround(2.0 * ranksum[k]);
     double p = kruskal_tail(twice, Ndata, Count, Ncond, sums);
-    if (p >= 0.0)
-        prob_line("Exact upper tail p(H)", p, Expform);
+    if (p < 0.0)
+        return false;
+    prob_line("Exact upper tail p(H)", p, Expform);
+    return true;
 }
 
 void kruskal_wallis(const float *sorted, const double *ranksum)
@@ -703,9 +700,7 @@ void kruskal_wallis(const float *sorted, const double *ranksum)
     for (int k = 0; k < Ncond; k++)
         if (Count[k] > limit)
             small = 0;
-    if (Exact)
-        exact_kruskal_wallis(ranksum);
-    else if (Ncond <= 3 && small)
+    if (!(Exact && exact_kruskal_wallis(ranksum)) && Ncond <= 3 && small)
         checktable("Kruskal-Wallis H", nullptr, 0);
 }
 

@@ -180,7 +180,13 @@ static int column_item(const char *s, const char *end, char *const *names, int n
     if (dash) {
         *low = dash == s ? 1 : column_number(s, dash);
         *high = dash + 1 == end ? ncolumns : column_number(dash + 1, end);
-        if (*low == 0 || (dash + 1 != end && *high == 0) || *high < *low)
+        if (*low == 0 || (dash + 1 != end && *high == 0))
+            return FIELDS_BAD_LIST;
+        // An open range that starts past the last column is beyond it, not
+        // backwards.
+        if (dash + 1 == end && *low > ncolumns)
+            return FIELDS_BEYOND;
+        if (*high < *low)
             return FIELDS_BAD_LIST;
     } else {
         *low = *high = column_number(s, end);

@@ -336,6 +336,11 @@ void prob_line(const char *label, double p, int expform)
     printf("\t%-35s%s%13s\n", label, gap, value);
 }
 
+double two_tailed(double p)
+{
+    return p < 0.0 ? p : p >= 0.5 ? 1.0 : 2.0 * p;
+}
+
 void chisq_line(double chi, int df, double p, int expform)
 {
     if (expform)

@@ -135,6 +135,9 @@ int select_columns(const char *list, char *const *names, int nfields, int *colum
 // the chi-square line it takes the place of "%9.6f".
 void prob_line(const char *label, double p, int expform);
 void chisq_line(double chi, int df, double p, int expform);
+// Twice the smaller tail, at most 1: the two-tailed p-value of a one-tailed
+// p; a negative p (none could be computed) passes through.
+double two_tailed(double p);
 // Fatal error: optional BEL, the message (a printf format whose first
 // conversion is usually the program name), exit 1.
 [[noreturn]] void fatal(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

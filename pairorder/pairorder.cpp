@@ -537,8 +537,7 @@ void two_tail_line(const char *label, double onetail)
 {
     if (!TwoTailed)
         return;
-    double p = onetail < 0.0 ? onetail : onetail >= 0.5 ? 1.0 : 2.0 * onetail;
-    prob_line(label, p, Expform);
+    prob_line(label, two_tailed(onetail), Expform);
 }
 
 void sign_test(int a, int b)
@@ -696,7 +695,9 @@ void print_rho_tails(const double (*rho)[MAXCOND])
             used[method] = true;
         }
     }
-    const char *how = used[SPEARMAN_EXACT] ? "exact"
+    // A perfect ordering is exact at any n (1/n!); the heading names the
+    // approximations wherever one was used.
+    const char *how = !used[SPEARMAN_EDGEWORTH] && !used[SPEARMAN_T] ? "exact"
                       : used[SPEARMAN_EDGEWORTH] && used[SPEARMAN_T]
                           ? "Edgeworth series; t approximation where ranks tie"
                       : used[SPEARMAN_EDGEWORTH] ? "Edgeworth series"

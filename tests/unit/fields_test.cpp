@@ -149,6 +149,7 @@ TEST(FieldsSelect, NumbersRangesAndNames)
         {"12", true, 5, 20, FIELDS_BEYOND, {}, "12"},
         {"6", false, 5, 20, FIELDS_BEYOND, {}, "6"},
         {"2-6", false, 5, 20, FIELDS_BEYOND, {}, "2-6"},
+        {"7-", false, 5, 20, FIELDS_BEYOND, {}, "7-"},
         {"99999999999999", false, 5, 20, FIELDS_BEYOND, {}, "99999999999999"},
         {"0", false, 5, 20, FIELDS_BAD_LIST, {}, "0"},
         {"0-2", false, 5, 20, FIELDS_BAD_LIST, {}, "0-2"},
