@@ -600,7 +600,7 @@ void statline(const char *label, double value)
 void doubled_ranks(int *twice)
 {
     for (int i = 0; i < Ndata; i++)
-        twice[i] = static_cast<int>(lround(2.0 * Ranks[i]));
+        twice[i] = doubled_rank(Ranks[i]);
 }
 
 // P(U <= the smaller U) given the ties, for the condition whose U is the

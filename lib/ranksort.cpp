@@ -239,4 +239,9 @@ int rank_values(float *values, float *sort_work, int *index_work, int n) {
     return 0;
 }
 
+int doubled_rank(float rank)
+{
+    return static_cast<int>(std::lround(2.0 * rank));
+}
+
 }  // namespace suite

@@ -147,12 +147,6 @@ const Halves &halves_of(const int *xs, const int *ys, int n)
     return Last;
 }
 
-// Twice an average rank: an integer, as ranks are multiples of 1/2.
-int doubled(float rank)
-{
-    return static_cast<int>(std::lround(2.0 * rank));
-}
-
 bool tied(const float *ranks, int n)
 {
     std::vector<float> sorted(ranks, ranks + n);
@@ -184,8 +178,8 @@ double spearman_exact_tail(const float *x, const float *y, int n)
     int xs[MAXN], ys[MAXN];
     long long sx = 0, sy = 0, s = 0;
     for (int i = 0; i < n; i++) {
-        xs[i] = doubled(x[i]);
-        ys[i] = doubled(y[i]);
+        xs[i] = doubled_rank(x[i]);
+        ys[i] = doubled_rank(y[i]);
         sx += xs[i];
         sy += ys[i];
         s += xs[i] * ys[i];

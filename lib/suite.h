@@ -504,6 +504,9 @@ int binomial_normal_crit(int n, int r, int s, double x);
 // the call, the values in ascending order and each sorted value's original
 // position. Returns 0, or 1 (values untouched) when allocation fails.
 int rank_values(float *values, float *sort_work, int *index_work, int n);
+// Twice an average rank: an integer, since average ranks are multiples of
+// 1/2, so that the exact rank distributions count and compare sums exactly.
+int doubled_rank(float rank);
 // The sums, over n cases, of each of k columns' ranks within its case (the
 // case c being columns[0][c] .. columns[k-1][c], ranked as rank_values
 // ranks it), into sums[0..k-1]: the same doubles as adding the ranks case

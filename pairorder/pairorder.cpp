@@ -449,7 +449,7 @@ void rank_differences(int a, int b)
         std::vector<int> doubled(static_cast<size_t>(n));
         long long negsum = 0, possum = 0;
         for (int i = 0; i < n; i++) {
-            doubled[i] = static_cast<int>(std::lround(2.0 * absdiff[i]));
+            doubled[i] = doubled_rank(absdiff[i]);
             (negative[i] ? negsum : possum) += doubled[i];
         }
         WilcoxonExact = signrank_lower_tail(doubled.data(), n, negsum < possum ? negsum : possum);
@@ -470,7 +470,7 @@ void friedman_exact()
         if (rank_values(row, sorted, order, k))
             fatal_bel("%s: could not rank data for Friedman test.\n", Argv0);
         for (int j = 0; j < k; j++)
-            doubled[static_cast<size_t>(c) * k + j] = static_cast<int>(std::lround(2.0 * row[j]));
+            doubled[static_cast<size_t>(c) * k + j] = doubled_rank(row[j]);
     }
     FriedmanExact = friedman_upper_tail(doubled.data(), k, Ncases);
 }
