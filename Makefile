@@ -45,7 +45,7 @@ PROOFBUILD ?= build-proofs
 .PHONY: proofs
 proofs:
 	cmake -S . -B $(PROOFBUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 \
-	    -DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF -DPROOFS=ON -DWERROR=$(TEST_WERROR) >/dev/null
+	    -DPROOFS=ON -DWERROR=$(TEST_WERROR) >/dev/null
 	cmake --build $(PROOFBUILD) -j $(JOBS) --target proofs
 	cd $(PROOFBUILD) && ctest --output-on-failure -j $(JOBS) -L proofs
 

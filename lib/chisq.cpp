@@ -4,13 +4,8 @@
 // series can be short; chisq_crit finds the series' critical value by a
 // replayed bisection over the search state kept here, then checks it
 // against the exact tail (chisqexact.cpp) and searches that where it is out.
-#include <cassert>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <new>
-#include <vector>
 
 #include "chisqsearch.h"
 

@@ -3,7 +3,6 @@
 // regularised incomplete beta function (beta.cpp); f_crit finds the
 // series' critical value by a replayed bisection over the search state
 // kept here, checks it against f_prob and searches that where it is out.
-#include <cassert>
 #include <cfloat>
 #include <cmath>
 

@@ -1,7 +1,6 @@
 // Module t: Student's t as F with 1 and df degrees of freedom: the critical
 // t from the F searches, and, where the answer was out, the exact search in
 // t itself (beyond the largest F, by the incomplete beta function alone).
-#include <cassert>
 #include <cfloat>
 #include <cmath>
 
